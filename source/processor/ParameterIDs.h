@@ -33,7 +33,7 @@ inline constexpr int count = 25;
 
 // Host order: the index a host lists each parameter under.
 inline constexpr const char* all[count] = {
-    power,    transform,     grainSize, grainRate, density, position, jitter,    drift, reverse,
-    spread,   feedback,      smooth,    captureLength, rateSync, freeze, hpf,    lpf,   motion,
-    diffuse,  space,         spaceSize, color,     width,   mix,      output};
+    power,   transform, grainSize, grainRate,     density,  position, jitter, drift, reverse,
+    spread,  feedback,  smooth,    captureLength, rateSync, freeze,   hpf,    lpf,   motion,
+    diffuse, space,     spaceSize, color,         width,    mix,      output};
 } // namespace nimbra::ParamID

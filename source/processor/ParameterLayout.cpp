@@ -37,8 +37,8 @@ Layout NimbraAudioProcessor::createParameterLayout()
     using namespace nimbra;
     ParameterList list;
 
-    list.push_back(
-        std::make_unique<juce::AudioParameterBool>(juce::ParameterID{ParamID::power, 1}, "Power", true));
+    list.push_back(std::make_unique<juce::AudioParameterBool>(juce::ParameterID{ParamID::power, 1},
+                                                              "Power", true));
     addPercent(list, ParamID::transform, "Transform", 55.0f);
     addFloat(list, ParamID::grainSize, "Grain Size", 8.0f, 800.0f, 0.45f, 120.0f);
     addFloat(list, ParamID::grainRate, "Grain Rate", 0.5f, 60.0f, 0.45f, 14.0f);
@@ -57,7 +57,8 @@ Layout NimbraAudioProcessor::createParameterLayout()
         juce::StringArray{"Free", "1/4", "1/8", "1/16", "1/32"}, 0));
     list.push_back(std::make_unique<juce::AudioParameterBool>(juce::ParameterID{ParamID::freeze, 1},
                                                               "Freeze", false));
-    addFloat(list, ParamID::hpf, "HPF", 20.0f, 5000.0f, skewForCentre(20.0f, 5000.0f, 180.0f), 20.0f);
+    addFloat(list, ParamID::hpf, "HPF", 20.0f, 5000.0f, skewForCentre(20.0f, 5000.0f, 180.0f),
+             20.0f);
     addFloat(list, ParamID::lpf, "LPF", 400.0f, 20000.0f, skewForCentre(400.0f, 20000.0f, 5000.0f),
              20000.0f);
     addPercent(list, ParamID::motion, "Motion", 0.0f);
