@@ -1,14 +1,98 @@
+#include "processor/ParameterIDs.h"
 #include "processor/PluginProcessor.h"
+#include "state/StateTree.h"
+
+#include <cmath>
 
 namespace
 {
-const juce::Identifier presetNameProperty{"uiCurrentPresetName"};
-const juce::Identifier presetIsUserProperty{"uiCurrentPresetIsUser"};
-const juce::Identifier presetModifiedProperty{"uiCurrentPresetModified"};
-const juce::Identifier windowWidthProperty{"uiSavedWindowWidth"};
-const juce::Identifier windowHeightProperty{"uiSavedWindowHeight"};
-const juce::Identifier windowSizeSetProperty{"uiSavedWindowSizeSet"};
+constexpr juce::uint32 stateBlobMagic = 0x21324356; // "VC2!" read little-endian
+
+juce::uint32 readLittleEndian32(const juce::uint8* bytes)
+{
+    return (juce::uint32)bytes[0] | ((juce::uint32)bytes[1] << 8) | ((juce::uint32)bytes[2] << 16) |
+           ((juce::uint32)bytes[3] << 24);
+}
+
+// The plain value a parameter will actually hold for a stored "value". Text, nan, inf and
+// out-of-range numbers would otherwise reach the parameter unchecked: the framework pushes
+// the property straight through convertTo0to1, where nan survives the clamp.
+double sanitisedPlainValue(const juce::RangedAudioParameter& parameter, const juce::var* stored)
+{
+    if (stored == nullptr)
+        return parameter.convertFrom0to1(parameter.getDefaultValue());
+
+    auto value = static_cast<double>(*stored);
+    if (!std::isfinite(value))
+        value = 0.0;
+
+    const auto& range = parameter.getNormalisableRange();
+    value = juce::jlimit((double)range.start, (double)range.end, value);
+    return parameter.convertFrom0to1(parameter.convertTo0to1((float)value));
+}
 } // namespace
+
+namespace nimbra::state
+{
+juce::ValueTree makeRestorableCopy(const juce::ValueTree& source,
+                                   juce::AudioProcessorValueTreeState& parameters)
+{
+    // The live tree keeps its own type, whatever a blob or file called its root.
+    juce::ValueTree result(parameters.state.getType());
+    result.copyPropertiesAndChildrenFrom(source, nullptr);
+
+    for (const auto* parameterID : nimbra::ParamID::all)
+    {
+        auto* parameter = parameters.getParameter(parameterID);
+        if (parameter == nullptr)
+            continue;
+
+        const juce::var id(parameter->paramID);
+        bool found = false;
+
+        // The parameter tree binds any direct child by its "id", so every match is cleaned.
+        for (auto child : result)
+        {
+            if (child.getProperty(idProperty) != id)
+                continue;
+            found = true;
+            const auto value =
+                sanitisedPlainValue(*parameter, child.getPropertyPointer(valueProperty));
+            child.setProperty(valueProperty, value, nullptr);
+        }
+
+        // Without this child the parameter keeps its value but the tree would record none, and
+        // the next save would bring it back at its default.
+        if (!found)
+        {
+            juce::ValueTree child(paramType);
+            child.setProperty(idProperty, id, nullptr);
+            child.setProperty(valueProperty,
+                              (double)parameter->convertFrom0to1(parameter->getValue()), nullptr);
+            result.appendChild(child, nullptr);
+        }
+    }
+
+    return result;
+}
+
+void setPlainValueNotifying(juce::AudioProcessorValueTreeState& parameters,
+                            const juce::String& parameterID, float plainValue)
+{
+    if (auto* parameter = parameters.getParameter(parameterID))
+        parameter->setValueNotifyingHost(parameter->convertTo0to1(plainValue));
+}
+
+float readPlainValue(juce::AudioProcessorValueTreeState& parameters,
+                     const juce::String& parameterID)
+{
+    if (const auto* raw = parameters.getRawParameterValue(parameterID))
+        return raw->load();
+    return 0.0f;
+}
+} // namespace nimbra::state
+
+using namespace nimbra::state;
 
 juce::ValueTree NimbraAudioProcessor::createFullState()
 {
@@ -41,8 +125,10 @@ void NimbraAudioProcessor::restoreFullState(const juce::ValueTree& tree, bool ap
     const double height = tree.getProperty(windowHeightProperty, (double)savedWindowHeight.load());
     const bool sizeSet = tree.getProperty(windowSizeSetProperty, false);
 
+    auto restorable = makeRestorableCopy(tree, apvts);
+
     suppressModifiedTracking.store(true);
-    apvts.replaceState(tree.createCopy());
+    apvts.replaceState(restorable);
     suppressModifiedTracking.store(false);
 
     if (applyPresetInfo)
@@ -77,7 +163,23 @@ void NimbraAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 
 void NimbraAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary(data, sizeInBytes);
+    if (data == nullptr || sizeInBytes <= 8)
+        return;
+
+    // Read by hand: the stored length is unsigned, and a length past the end of the blob
+    // means the text runs to the end.
+    const auto* bytes = static_cast<const juce::uint8*>(data);
+    if (readLittleEndian32(bytes) != stateBlobMagic)
+        return;
+
+    const auto storedLength = readLittleEndian32(bytes + 4);
+    if (storedLength == 0)
+        return;
+
+    const auto available = (size_t)sizeInBytes - 8;
+    const auto textLength = juce::jmin((size_t)storedLength, available);
+    const auto xml = juce::parseXML(
+        juce::String::fromUTF8(reinterpret_cast<const char*>(bytes + 8), (int)textLength));
     if (xml == nullptr)
         return;
 
