@@ -69,6 +69,7 @@ public:
     // Undo transactions bracket one user edit; the commit records a step only on change.
     void beginUndoTransaction(const juce::String& name);
     void commitUndoTransactionIfNeeded();
+    const juce::UndoManager& getUndoManager() const noexcept { return undoManager; }
 
     void clearEffectState();
     void resetGrainEngine();
