@@ -2,10 +2,33 @@
 
 #include "processor/PluginProcessor.h"
 
-FullStateUndoAction::FullStateUndoAction(NimbraAudioProcessor& processor, juce::ValueTree before,
-                                         juce::ValueTree after)
-    : owner(&processor), beforeState(std::move(before)), afterState(std::move(after))
+FullStateUndoAction::FullStateUndoAction(NimbraAudioProcessor& processor,
+                                         const juce::ValueTree& before,
+                                         const juce::ValueTree& after)
+    : owner(&processor), beforeState(pack(before)), afterState(pack(after))
 {
+}
+
+juce::MemoryBlock FullStateUndoAction::pack(const juce::ValueTree& tree)
+{
+    juce::MemoryBlock packed;
+    if (!tree.isValid())
+        return packed;
+
+    {
+        juce::MemoryOutputStream raw(packed, false);
+        juce::GZIPCompressorOutputStream zipped(raw, 6);
+        tree.writeToStream(zipped);
+    }
+    // Growth slack would otherwise stay allocated for the life of the step.
+    return juce::MemoryBlock(packed.getData(), packed.getSize());
+}
+
+juce::ValueTree FullStateUndoAction::unpack(const juce::MemoryBlock& packed)
+{
+    if (packed.isEmpty())
+        return {};
+    return juce::ValueTree::readFromGZIPData(packed.getData(), packed.getSize());
 }
 
 bool FullStateUndoAction::perform()
@@ -14,25 +37,27 @@ bool FullStateUndoAction::perform()
     // already live) has nothing to restore; skipping it keeps audio undisturbed.
     firstPerform = false;
 
-    if (afterState.isValid())
+    const auto after = unpack(afterState);
+    if (after.isValid())
     {
         const auto live = owner->createFullState();
-        if (live == afterState || live.isEquivalentTo(afterState))
+        if (live == after || live.isEquivalentTo(after))
             return true;
     }
 
-    if (!afterState.isValid())
+    if (!after.isValid())
         return false;
 
-    return restore(afterState);
+    return restore(after);
 }
 
 bool FullStateUndoAction::undo()
 {
-    if (!beforeState.isValid())
+    const auto before = unpack(beforeState);
+    if (!before.isValid())
         return false;
 
-    return restore(beforeState);
+    return restore(before);
 }
 
 bool FullStateUndoAction::restore(const juce::ValueTree& state)
