@@ -54,7 +54,9 @@ juce::Point<int> NimbraAudioProcessorEditor::defaultWindowSize(int availableWidt
     if (h2 <= ah)
         return {w2, h2};
 
-    return {std::max(1, std::min(roundHalfAway(a * static_cast<float>(ah)), maxFit)), ah};
+    // Without display information the area is empty; the window still gets at least a pixel.
+    return {std::max(1, std::min(roundHalfAway(a * static_cast<float>(ah)), maxFit)),
+            std::max(1, ah)};
 }
 
 NimbraAudioProcessorEditor::ResizeLimits
@@ -122,8 +124,8 @@ void NimbraAudioProcessorEditor::applyWindowSizing()
 
     setResizable(true, true);
     setResizeLimits(limits.minWidth, limits.minHeight, limits.maxWidth, limits.maxHeight);
-    if (auto* constrainer = getConstrainer())
-        constrainer->setFixedAspectRatio(static_cast<double>(aspectRatio()));
+    if (auto* boundsConstrainer = getConstrainer())
+        boundsConstrainer->setFixedAspectRatio(static_cast<double>(aspectRatio()));
 
     int width = defaultSize.x;
     int height = defaultSize.y;
