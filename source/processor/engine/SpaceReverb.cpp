@@ -45,19 +45,21 @@ void SpaceReverb::process(float* left, float* right, int numSamples)
     else
         reverb.processMono(left, numSamples);
 
-    // A corrupted reverb state would output NaN for ever; its last sample reveals it.
-    const int last = numSamples - 1;
-    if (last >= 0 &&
-        !(std::isfinite(left[last]) && (right == nullptr || std::isfinite(right[last]))))
+    // A corrupted reverb state would output NaN for ever; start it afresh instead. The inf can
+    // sit in the comb lines for a while, so every output sample is checked, not just the last.
+    bool corrupted = false;
+    for (int i = 0; i < numSamples; ++i)
+        corrupted |= !std::isfinite(left[i]) || (right != nullptr && !std::isfinite(right[i]));
+    if (!corrupted)
+        return;
+
+    reverb.reset();
+    for (int i = 0; i < numSamples; ++i)
     {
-        reverb.reset();
-        for (int i = 0; i < numSamples; ++i)
-        {
-            if (!std::isfinite(left[i]))
-                left[i] = 0.0f;
-            if (right != nullptr && !std::isfinite(right[i]))
-                right[i] = 0.0f;
-        }
+        if (!std::isfinite(left[i]))
+            left[i] = 0.0f;
+        if (right != nullptr && !std::isfinite(right[i]))
+            right[i] = 0.0f;
     }
 }
 } // namespace nimbra::engine
