@@ -121,6 +121,46 @@ void NimbraGUI::updateVisualGrains(float dt)
     }
 }
 
+int NimbraGUI::visibleParticleCount(double densityValue)
+{
+    const auto d = juce::jlimit(0.0f, 1.0f, ((float)densityValue - 1.0f) / 5.0f);
+    const auto n = juce::roundToInt(9.0f + d * (float)(numVisualGrains - 9));
+    return n < 8 ? 8 : juce::jmin(n, numVisualGrains);
+}
+
+double NimbraGUI::capturedSeconds() const
+{
+    auto sampleRate = processorRef.preparedSampleRate.load(std::memory_order_relaxed);
+    if (!std::isfinite(sampleRate) || sampleRate <= 1.0)
+        sampleRate = 44100.0;
+    // Never more than the capture length the engine is using.
+    const auto lengthSetting =
+        juce::jlimit(1.0, 8.0, (double)rawParameter(nimbra::ParamID::captureLength, 4.0f));
+    return juce::jmin((double)processorRef.captureFill.load(std::memory_order_relaxed) / sampleRate,
+                      lengthSetting);
+}
+
+juce::String NimbraGUI::fieldStatusText() const
+{
+    const auto frozen = rawParameter(nimbra::ParamID::freeze, 0.0f) >= 0.5f;
+    const auto filled = capturedSeconds();
+    const auto L = knob(kCaptureLength).getValue();
+    const auto grains = processorRef.activeGrainCount.load(std::memory_order_relaxed);
+
+    juce::String status;
+    if (frozen)
+        status << "FROZEN  -  ";
+    else if (L > filled + 0.05)
+        status << "CAPTURE " << juce::String(filled, 1) << "/" << juce::String(L, 1) << "s  -  ";
+    else
+        status << "CAPTURE " << juce::String(L, 1) << "s  -  ";
+    if (grains <= 9)
+        status << "  "; // keeps the line steady while the count changes width
+    status << juce::String(grains) << " GRAINS  -  "
+           << juce::String(processorRef.currentBpm.load(std::memory_order_relaxed), 1) << " BPM";
+    return status;
+}
+
 void NimbraGUI::drawGranularField(juce::Graphics& g) const
 {
     if (fieldArea.getWidth() <= 0.0f || fieldArea.getHeight() <= 0.0f || powerGlow <= 0.002f)
@@ -138,15 +178,7 @@ void NimbraGUI::drawGranularField(juce::Graphics& g) const
     const auto Sm = percent(kSmooth);
     const auto P = percent(kPosition);
 
-    // Captured time: never more than the capture length the engine is using.
-    auto sampleRate = processorRef.preparedSampleRate.load(std::memory_order_relaxed);
-    if (!std::isfinite(sampleRate) || sampleRate <= 1.0)
-        sampleRate = 44100.0;
-    const auto lengthSetting =
-        juce::jlimit(1.0, 8.0, (double)rawParameter(nimbra::ParamID::captureLength, 4.0f));
-    const auto filled =
-        juce::jmin((double)processorRef.captureFill.load(std::memory_order_relaxed) / sampleRate,
-                   lengthSetting);
+    const auto filled = capturedSeconds();
     const auto L = knob(kCaptureLength).getValue();
 
     // Status line.
@@ -155,24 +187,8 @@ void NimbraGUI::drawGranularField(juce::Graphics& g) const
         const auto left = area.removeFromLeft(juce::jmin(area.getWidth(), 0.31f * area.getWidth()));
         drawBoldText(g, "GRANULAR FIELD", left, 10.5f * u, juce::Colour(0xffd0dbe6),
                      juce::Justification::centredLeft);
-
         const auto frozen = rawParameter(nimbra::ParamID::freeze, 0.0f) >= 0.5f;
-        const auto grains = processorRef.activeGrainCount.load(std::memory_order_relaxed);
-        juce::String status;
-        if (frozen)
-            status << "FROZEN  -  ";
-        else if (L > filled + 0.05)
-            status << "CAPTURE " << juce::String(filled, 1) << "/" << juce::String(L, 1)
-                   << "s  -  ";
-        else
-            status << "CAPTURE " << juce::String(L, 1) << "s  -  ";
-        if (grains <= 9)
-            status << "  "; // keeps the line steady while the count changes width
-        status << juce::String(grains) << " GRAINS  -  "
-               << juce::String(processorRef.currentBpm.load(std::memory_order_relaxed), 1)
-               << " BPM";
-
-        drawBoldText(g, status, area, 10.5f * u,
+        drawBoldText(g, fieldStatusText(), area, 10.5f * u,
                      frozen ? base.brighter(0.3f) : juce::Colour(0xff90a2b4),
                      juce::Justification::centredRight);
     }
@@ -196,9 +212,8 @@ void NimbraGUI::drawGranularField(juce::Graphics& g) const
 
     // Particles: density decides how many of the simulated records are shown.
     {
-        const auto d = juce::jlimit(0.0f, 1.0f, ((float)knob(kDensity).getValue() - 1.0f) / 5.0f);
-        const auto n = juce::roundToInt(9.0f + d * (float)(numVisualGrains - 9));
-        const auto count = n < 8 ? 8 : juce::jmin(n, (int)visualGrains.size());
+        const auto count =
+            juce::jmin(visibleParticleCount(knob(kDensity).getValue()), (int)visualGrains.size());
         const auto sizeScale = (float)knob(kGrainSize).getValue() / 800.0f * 0.8f + 0.7f;
 
         for (int i = 0; i < count; ++i)

@@ -160,6 +160,10 @@ private:
                            float heightFactor, float widthFactor);
     void layoutEffectCell(juce::Rectangle<float> cell, juce::Slider& slider);
 
+    static int visibleParticleCount(double densityValue);
+    double capturedSeconds() const;
+    juce::String fieldStatusText() const;
+
     void drawPanel(juce::Graphics& g, juce::Rectangle<float> r) const;
     void drawKnobCaption(juce::Graphics& g, const juce::String& text,
                          const juce::Slider& slider) const;

@@ -13,11 +13,11 @@ inline int roundHalfAway(float v)
     return (int)std::lround(v);
 }
 
-// Each of x, y, width and height rounded separately, as the layout places children.
+// Each of x, y, width and height rounded separately with the framework's roundToInt, as the
+// layout places children (the listed default geometry depends on its handling of halves).
 inline juce::Rectangle<int> snapToPixels(juce::Rectangle<float> r)
 {
-    return {roundHalfAway(r.getX()), roundHalfAway(r.getY()), roundHalfAway(r.getWidth()),
-            roundHalfAway(r.getHeight())};
+    return r.toNearestInt();
 }
 
 inline juce::Font boldFont(float height)
