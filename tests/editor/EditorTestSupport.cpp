@@ -136,6 +136,18 @@ NimbraAudioProcessorEditor::AvailableAreaProvider fixedArea(int width, int heigh
     return [width, height](const juce::Component&) { return juce::Rectangle<int>(width, height); };
 }
 
+bool popupAppearedAndDismissed(int desktopWindowsBefore)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    // Checked before pumping too: a menu may already be open. Menus close themselves after a
+    // while on a display where no window has focus, so the check does not wait long.
+    pumpMessages(500, [&] { return desktop.getNumComponents() > desktopWindowsBefore; });
+    const bool appeared = desktop.getNumComponents() > desktopWindowsBefore;
+    juce::PopupMenu::dismissAllActiveMenus();
+    pumpMessages(50);
+    return appeared;
+}
+
 juce::AlertWindow* topAlert()
 {
     return dynamic_cast<juce::AlertWindow*>(juce::Component::getCurrentlyModalComponent());

@@ -36,6 +36,10 @@ double presetFileParameter(const juce::String& fileBaseName, const juce::String&
 // An area provider for the editor that reports a fixed screen area.
 NimbraAudioProcessorEditor::AvailableAreaProvider fixedArea(int width, int height);
 
+// Runs the message loop until a new desktop window (a pop-up menu) shows, for at most 500 ms.
+// True when one did; the menu is then closed again without a choice.
+bool popupAppearedAndDismissed(int desktopWindowsBefore);
+
 // The topmost modal alert window, if any.
 juce::AlertWindow* topAlert();
 juce::TextButton* alertButton(juce::AlertWindow& alert, const juce::String& text);
