@@ -54,4 +54,51 @@ inline void fillGlow(juce::Graphics& g, juce::Point<float> centre, float radius,
     g.setGradientFill(radialGradient(inner, centre, outer, radius));
     fillCircle(g, centre, radius);
 }
+// Whole pixels lying entirely inside r.
+inline juce::Rectangle<int> wholePixelsInside(juce::Rectangle<float> r)
+{
+    const auto x0 = (int)std::ceil(r.getX());
+    const auto y0 = (int)std::ceil(r.getY());
+    const auto x1 = (int)std::floor(r.getRight());
+    const auto y1 = (int)std::floor(r.getBottom());
+    return x1 > x0 && y1 > y0 ? juce::Rectangle<int>(x0, y0, x1 - x0, y1 - y0)
+                              : juce::Rectangle<int>();
+}
+
+// The pixels an opaque fill of this rounded rectangle covers completely: anything drawn
+// there before that fill can never show, so it need not be drawn at all.
+inline juce::RectangleList<int> opaqueCore(juce::Rectangle<float> r, float cornerRadius)
+{
+    const auto radius =
+        juce::jmin(cornerRadius, 0.5f * r.getWidth(), 0.5f * r.getHeight()); // as Path clamps it
+    juce::RectangleList<int> core;
+    core.add(wholePixelsInside(r.reduced(radius, 0.0f)));
+    core.add(wholePixelsInside(r.reduced(0.0f, radius)));
+    return core;
+}
+
+// The same for a circle: the square inscribed in it.
+inline juce::RectangleList<int> opaqueCore(juce::Rectangle<float> circleBounds)
+{
+    const auto side = juce::jmin(circleBounds.getWidth(), circleBounds.getHeight()) *
+                      juce::MathConstants<float>::sqrt2 * 0.5f;
+    return juce::RectangleList<int>(
+        wholePixelsInside(juce::Rectangle<float>(side, side).withCentre(circleBounds.getCentre())));
+}
+
+// Runs draw() with the given regions cut out of the clip. Used for fills that an opaque
+// fill drawn later covers anyway: the picture is unchanged, the pixels are not touched twice.
+template <typename DrawFunction>
+void drawOutside(juce::Graphics& g, const juce::RectangleList<int>& occluded, DrawFunction&& draw)
+{
+    if (occluded.isEmpty())
+    {
+        draw();
+        return;
+    }
+    juce::Graphics::ScopedSaveState state(g);
+    for (const auto& r : occluded)
+        g.excludeClipRegion(r);
+    draw();
+}
 } // namespace nimbra::panel

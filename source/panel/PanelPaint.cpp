@@ -23,8 +23,12 @@ void NimbraGUI::drawPanel(juce::Graphics& g, juce::Rectangle<float> r) const
     const auto u = unit();
     const auto p = r.reduced(u);
 
-    g.setColour(juce::Colour(0x3d000000));
-    g.fillRoundedRectangle(p.translated(0.0f, 2.0f * u), 12.0f * u);
+    drawOutside(g, opaqueCore(p, 12.0f * u),
+                [&]
+                {
+                    g.setColour(juce::Colour(0x3d000000));
+                    g.fillRoundedRectangle(p.translated(0.0f, 2.0f * u), 12.0f * u);
+                });
     g.setGradientFill(verticalGradient(juce::Colour(0xff171d26), juce::Colour(0xff0e1218), p));
     g.fillRoundedRectangle(p, 12.0f * u);
     g.setColour(juce::Colour(0x8c515e6e));
@@ -58,20 +62,42 @@ void NimbraGUI::paint(juce::Graphics& g)
     const auto H = (float)getHeight();
     const auto glow = juce::jlimit(0.0f, 1.0f, powerGlow);
 
-    // Backdrop.
-    g.setGradientFill(juce::ColourGradient(juce::Colour(0xff07090c), 0.5f * W, 0.0f,
-                                           juce::Colour(0xff020305), 0.5f * W, H, false));
-    g.fillAll();
+    // Opaque fills drawn later hide whatever lies under their cores, so the layers beneath
+    // skip those pixels: the picture is the same, the 30 Hz repaint does far less work.
+    const auto b = getLocalBounds().toFloat().reduced(13.0f * u);
+    const auto h = headerArea.reduced(u);
+    const auto f = fieldArea.reduced(u);
+    const auto bezelCore = opaqueCore(b, 18.0f * u);
+    const auto headerCore = opaqueCore(h, 12.0f * u);
+    const auto fieldCore = opaqueCore(f, 12.0f * u);
+    auto coveredOnBezel = headerCore;
+    coveredOnBezel.add(fieldCore);
+    for (const auto& area : {transformArea, grainPanelArea, effectsPanelArea})
+        coveredOnBezel.add(opaqueCore(area.reduced(u), 12.0f * u));
+
+    // Backdrop, and the bezel's drop shadow on it.
+    drawOutside(g, bezelCore,
+                [&]
+                {
+                    g.setGradientFill(juce::ColourGradient(juce::Colour(0xff07090c), 0.5f * W, 0.0f,
+                                                           juce::Colour(0xff020305), 0.5f * W, H,
+                                                           false));
+                    g.fillAll();
+                    g.setColour(juce::Colour(0x7a000000));
+                    g.fillRoundedRectangle(b.translated(0.0f, 4.0f * u), 18.0f * u);
+                });
 
     // Light metal bezel.
     {
-        const auto b = getLocalBounds().toFloat().reduced(13.0f * u);
-        g.setColour(juce::Colour(0x7a000000));
-        g.fillRoundedRectangle(b.translated(0.0f, 4.0f * u), 18.0f * u);
-        auto metal = verticalGradient(juce::Colour(0xffe0e4e9), juce::Colour(0xffa6aeb8), b);
-        metal.addColour(0.5, juce::Colour(0xffc6ccd4));
-        g.setGradientFill(metal);
-        g.fillRoundedRectangle(b, 18.0f * u);
+        drawOutside(g, coveredOnBezel,
+                    [&]
+                    {
+                        auto metal =
+                            verticalGradient(juce::Colour(0xffe0e4e9), juce::Colour(0xffa6aeb8), b);
+                        metal.addColour(0.5, juce::Colour(0xffc6ccd4));
+                        g.setGradientFill(metal);
+                        g.fillRoundedRectangle(b, 18.0f * u);
+                    });
         g.setColour(juce::Colour(0xb8ffffff));
         g.drawRoundedRectangle(b.reduced(1.1f * u), 17.0f * u, u);
         g.setColour(juce::Colour(0x8c48515c));
@@ -80,9 +106,12 @@ void NimbraGUI::paint(juce::Graphics& g)
 
     // Header strip.
     {
-        const auto h = headerArea.reduced(u);
-        g.setColour(juce::Colour(0x21000000));
-        g.fillRoundedRectangle(h.translated(0.0f, 1.8f * u), 12.0f * u);
+        drawOutside(g, headerCore,
+                    [&]
+                    {
+                        g.setColour(juce::Colour(0x21000000));
+                        g.fillRoundedRectangle(h.translated(0.0f, 1.8f * u), 12.0f * u);
+                    });
         g.setGradientFill(verticalGradient(juce::Colour(0xffdfe3e8), juce::Colour(0xffb8bfc8), h));
         g.fillRoundedRectangle(h, 12.0f * u);
         g.setColour(juce::Colour(0x6bffffff));
@@ -93,9 +122,12 @@ void NimbraGUI::paint(juce::Graphics& g)
 
     // Field frame: pure black while the power is off.
     {
-        const auto f = fieldArea.reduced(u);
-        g.setColour(juce::Colour(0x6b000000));
-        g.fillRoundedRectangle(f.translated(0.0f, 2.0f * u), 12.0f * u);
+        drawOutside(g, fieldCore,
+                    [&]
+                    {
+                        g.setColour(juce::Colour(0x6b000000));
+                        g.fillRoundedRectangle(f.translated(0.0f, 2.0f * u), 12.0f * u);
+                    });
         g.setGradientFill(verticalGradient(
             juce::Colours::black.interpolatedWith(juce::Colour(0xff0a0e14), glow),
             juce::Colours::black.interpolatedWith(juce::Colour(0xff020407), glow), f));
