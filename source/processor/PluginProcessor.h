@@ -1,6 +1,18 @@
 #pragma once
 
 #include "processor/PresettableProcessor.h"
+#include "processor/engine/CaptureBuffer.h"
+#include "processor/engine/ColorStage.h"
+#include "processor/engine/Diffuser.h"
+#include "processor/engine/EngineParameters.h"
+#include "processor/engine/GrainScheduler.h"
+#include "processor/engine/GrainVoices.h"
+#include "processor/engine/MotionDelay.h"
+#include "processor/engine/OutputStage.h"
+#include "processor/engine/SpaceReverb.h"
+#include "processor/engine/ToneFilters.h"
+#include "processor/engine/TransportTracker.h"
+#include "processor/engine/WidthStage.h"
 #include "state/PresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -75,6 +87,26 @@ public:
     void resetGrainEngine();
     void clearCaptureBuffer();
 
+    using Grain = nimbra::engine::Grain;
+
+    // Makes the grain scatter reproducible (tests, offline renders): the generator starts from
+    // this state now and after every prepareToPlay, instead of mixing in the clock.
+    void setRandomSeed(juce::uint32 seed);
+
+    // Read-only view of the engine stages, for tests and diagnostics.
+    struct EngineView
+    {
+        const nimbra::engine::CaptureBuffer& capture;
+        const nimbra::engine::GrainVoices& voices;
+        const nimbra::engine::GrainScheduler& scheduler;
+        const nimbra::engine::ToneFilters& toneFilters;
+        const nimbra::engine::MotionDelay& motion;
+        const nimbra::engine::Diffuser& diffuser;
+        const nimbra::engine::SpaceReverb& space;
+        int scratchCapacity;
+    };
+    EngineView inspectEngine() const;
+
     juce::AudioProcessorValueTreeState apvts;
 
     // Engine feed: read by the editor, written by the audio thread.
@@ -88,6 +120,24 @@ private:
     friend class FullStateUndoAction;
 
     // --- engine state (audio thread) ---
+    void processEngine(int numSamples, const nimbra::engine::EngineParameterValues& values);
+    void writeOutput(juce::AudioBuffer<float>& output, int numSamples);
+
+    nimbra::engine::ParameterSource parameterSource{apvts};
+    juce::AudioBuffer<float> dryBuffer, wetBuffer;
+    nimbra::engine::CaptureBuffer capture;
+    nimbra::engine::GrainVoices voices;
+    nimbra::engine::GrainScheduler scheduler;
+    nimbra::engine::ToneFilters toneFilters;
+    nimbra::engine::MotionDelay motionDelay;
+    nimbra::engine::Diffuser diffuser;
+    nimbra::engine::ColorStage colorStage;
+    nimbra::engine::SpaceReverb space;
+    nimbra::engine::WidthStage widthStage;
+    nimbra::engine::OutputStage outputStage;
+    nimbra::engine::TransportTracker transport;
+    bool randomSeedFixed = false;
+    juce::uint32 fixedRandomSeed = 0;
 
     // --- presets and undo (message thread) ---
     juce::CriticalSection presetInfoLock;

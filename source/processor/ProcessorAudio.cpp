@@ -1,42 +1,219 @@
 #include "processor/PluginProcessor.h"
 
-#include <cmath>
+#include "processor/engine/EngineMath.h"
 
-void NimbraAudioProcessor::prepareToPlay(double sampleRate, int)
+#include <algorithm>
+
+using namespace nimbra::engine;
+
+namespace
 {
-    preparedSampleRate.store(std::isfinite(sampleRate) && sampleRate > 1.0 ? sampleRate : 44100.0);
+// Scratch buffers hold at least this many samples whatever block size the host announces.
+constexpr int minimumScratchSamples = 16384;
+
+float powerTarget(const EngineParameterValues& values)
+{
+    return values.powerOn ? 1.0f : 0.0f;
+}
+
+void passThrough(const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& output,
+                 int numSamples)
+{
+    for (int channel = 0; channel < output.getNumChannels(); ++channel)
+    {
+        const int source = std::min(channel, input.getNumChannels() - 1);
+        if (output.getReadPointer(channel) != input.getReadPointer(source))
+            output.copyFrom(channel, 0, input, source, 0, numSamples);
+    }
+}
+} // namespace
+
+void NimbraAudioProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    const double rate = validSampleRate(sampleRate);
+    preparedSampleRate.store(rate);
+
+    const int scratchSamples = std::max(maximumExpectedSamplesPerBlock, minimumScratchSamples);
+    dryBuffer.setSize(2, scratchSamples, false, false, true);
+    wetBuffer.setSize(2, scratchSamples, false, false, true);
+
+    capture.prepare(rate);
+    motionDelay.prepare(rate);
+    diffuser.prepare(rate);
+    scheduler.prepare(rate);
+
+    const auto values = parameterSource.read();
+    outputStage.prepare(rate, unitFromPercent(values.mixPercent),
+                        OutputStage::gainFromDecibels(values.outputDb), powerTarget(values));
+    space.prepare(rate);
+    transport.reset();
+
+    if (randomSeedFixed)
+        scheduler.setRandomState(fixedRandomSeed);
+    else
+        scheduler.setRandomState(scheduler.getRandomState() ^ juce::Time::getMillisecondCounter());
+
     resetGrainEngine();
     clearCaptureBuffer();
 }
 
-void NimbraAudioProcessor::releaseResources() {}
+void NimbraAudioProcessor::releaseResources()
+{
+    space.reset();
+}
+
+void NimbraAudioProcessor::setRandomSeed(juce::uint32 seed)
+{
+    randomSeedFixed = true;
+    fixedRandomSeed = seed;
+    scheduler.setRandomState(seed);
+}
+
+NimbraAudioProcessor::EngineView NimbraAudioProcessor::inspectEngine() const
+{
+    return {capture,     voices,
+            scheduler,   toneFilters,
+            motionDelay, diffuser,
+            space,       std::min(dryBuffer.getNumSamples(), wetBuffer.getNumSamples())};
+}
 
 void NimbraAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
     auto input = getBusBuffer(buffer, true, 0);
     auto output = getBusBuffer(buffer, false, 0);
-    if (input.getNumChannels() == 0 || output.getNumChannels() == 0 || buffer.getNumSamples() == 0)
+    const int numSamples = buffer.getNumSamples();
+    if (input.getNumChannels() == 0 || output.getNumChannels() == 0 || numSamples == 0)
         return;
 
-    // Until the engine lands the block passes through, a mono input feeding every output.
-    for (int channel = 0; channel < output.getNumChannels(); ++channel)
+    // Before prepareToPlay, or for a block larger than promised, there is no room to work in.
+    if (numSamples > dryBuffer.getNumSamples() || numSamples > wetBuffer.getNumSamples())
     {
-        const int source = juce::jmin(channel, input.getNumChannels() - 1);
-        if (source != channel)
-            output.copyFrom(channel, 0, input, source, 0, buffer.getNumSamples());
+        passThrough(input, output, numSamples);
+        return;
     }
+
+    dryBuffer.copyFrom(0, 0, input, 0, 0, numSamples);
+    dryBuffer.copyFrom(1, 0, input, std::min(1, input.getNumChannels() - 1), 0, numSamples);
+
+    if (clearCaptureRequested.exchange(false, std::memory_order_acquire))
+    {
+        resetGrainEngine();
+        clearCaptureBuffer();
+    }
+
+    const auto now = TransportSnapshot::read(getPlayHead());
+    currentBpm.store(now.tempoBpm, std::memory_order_relaxed);
+
+    const auto values = parameterSource.read();
+    if (transport.detectRestart(now))
+    {
+        resetGrainEngine();
+        if (!values.freezeOn)
+            clearCaptureBuffer();
+    }
+
+    outputStage.setTargets(unitFromPercent(values.mixPercent),
+                           OutputStage::gainFromDecibels(values.outputDb), powerTarget(values));
+    scheduler.beginBlock(values.grains, values.depth(), now.tempoBpm);
+
+    processEngine(numSamples, values);
+    writeOutput(output, numSamples);
+
+    activeGrainCount.store(voices.countActive(), std::memory_order_relaxed);
+    captureFill.store(capture.getFill(), std::memory_order_relaxed);
+    transport.endBlock(now, numSamples, validSampleRate(preparedSampleRate.load()));
 }
 
-void NimbraAudioProcessor::clearEffectState() {}
+void NimbraAudioProcessor::processEngine(int numSamples, const EngineParameterValues& values)
+{
+    const double rate = validSampleRate(preparedSampleRate.load());
+    const float depth = values.depth();
+    const bool filtersActive = depth > amountThreshold;
+    const bool recording = !values.freezeOn && capture.canRecord();
+    const float feedbackGain = CaptureBuffer::feedbackGainFor(values.feedbackPercent, depth);
+
+    toneFilters.setCutoffs(values.hpfHz, values.lpfHz, depth, rate);
+    motionDelay.setAmount(unitFromPercent(values.motionPercent) * depth);
+    diffuser.setAmount(unitFromPercent(values.diffusePercent) * depth);
+    colorStage.setAmount(unitFromPercent(values.colorPercent) * depth);
+    widthStage.setWidth(values.widthPercent, depth);
+
+    const float* dryLeft = dryBuffer.getReadPointer(0);
+    const float* dryRight = dryBuffer.getReadPointer(1);
+    float* wetLeft = wetBuffer.getWritePointer(0);
+    float* wetRight = wetBuffer.getWritePointer(1);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float inLeft = engineInputSample(dryLeft[i]);
+        const float inRight = engineInputSample(dryRight[i]);
+
+        scheduler.processSample(voices, capture);
+        const auto grains = voices.render(capture);
+
+        float left = inLeft + depth * (grains.sumLeft - inLeft);
+        float right = inRight + depth * (grains.sumRight - inRight);
+        if (filtersActive)
+            toneFilters.process(left, right);
+        motionDelay.process(left, right);
+        diffuser.process(left, right);
+        colorStage.process(left, right);
+        wetLeft[i] = left;
+        wetRight[i] = right;
+
+        if (recording)
+            capture.write(inLeft, inRight, grains.outputLeft, grains.outputRight, feedbackGain);
+    }
+
+    space.setAmounts(unitFromPercent(values.spacePercent) * depth,
+                     unitFromPercent(values.spaceSizePercent));
+    space.process(wetLeft, wetRight, numSamples);
+}
+
+void NimbraAudioProcessor::writeOutput(juce::AudioBuffer<float>& output, int numSamples)
+{
+    const float* dryLeft = dryBuffer.getReadPointer(0);
+    const float* dryRight = dryBuffer.getReadPointer(1);
+    const float* wetLeft = wetBuffer.getReadPointer(0);
+    const float* wetRight = wetBuffer.getReadPointer(1);
+    float* outLeft = output.getWritePointer(0);
+    float* outRight = output.getNumChannels() > 1 ? output.getWritePointer(1) : nullptr;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        float left = wetLeft[i];
+        float right = wetRight[i];
+        widthStage.process(left, right);
+        const auto frame = outputStage.next();
+        outLeft[i] = OutputStage::mixSample(dryLeft[i], left, frame);
+        if (outRight != nullptr)
+            outRight[i] = OutputStage::mixSample(dryRight[i], right, frame);
+    }
+
+    for (int channel = 2; channel < output.getNumChannels(); ++channel)
+        output.clear(channel, 0, numSamples);
+}
+
+void NimbraAudioProcessor::clearEffectState()
+{
+    toneFilters.reset();
+    motionDelay.reset();
+    diffuser.reset();
+    scheduler.resetDrift();
+    space.reset();
+}
 
 void NimbraAudioProcessor::resetGrainEngine()
 {
+    voices.reset();
     activeGrainCount.store(0);
     clearEffectState();
+    scheduler.restartClock();
 }
 
 void NimbraAudioProcessor::clearCaptureBuffer()
 {
+    capture.clear();
     captureFill.store(0);
 }

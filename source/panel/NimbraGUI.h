@@ -1,0 +1,203 @@
+#pragma once
+
+#include "panel/BrandLogoSimple.h"
+#include "processor/PluginProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_extra/juce_gui_extra.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+// The editor's main panel: every control of the plug-in, the granular field and the
+// status line, all sized from the unit u = width / 1120 so the panel scales as a whole.
+// The editor shell owns it and gives it its size; the panel never sizes itself.
+class NimbraGUI : public juce::Component, public juce::Timer
+{
+public:
+    // One particle of the field's own simulation: the engine sends no per-grain data,
+    // so the cloud is a stand-in driven by the knob values. 26 floats, no pointers.
+    struct VisualGrain
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        std::array<juce::Point<float>, 5> trail{}; // newest first
+        float offsetX = 0.0f;
+        float offsetY = 0.0f;
+        float radiusX = 0.0f;
+        float radiusY = 0.0f;
+        float baseAngle = 0.0f;
+        float speedBias = 0.0f;
+        float wanderPhase = 0.0f;
+        float wanderRate = 0.0f;
+        float pulsePhase = 0.0f;
+        float pulseRate = 0.0f;
+        float sizeFactor = 0.0f;
+        float brightness = 0.0f;
+        float variation = 0.0f;
+        float reverseThreshold = 0.0f;
+    };
+
+    // Knobs: dark bodies with a cyan value arc that follows the panel's power glow.
+    class RotaryLookAndFeel : public juce::LookAndFeel_V4
+    {
+    public:
+        explicit RotaryLookAndFeel(NimbraGUI* owner) : panel(owner) {}
+
+        juce::Font getLabelFont(juce::Label& label) override;
+        void drawRotarySlider(juce::Graphics& g, int x, int y, int width, int height,
+                              float sliderPos, float rotaryStartAngle, float rotaryEndAngle,
+                              juce::Slider& slider) override;
+
+        NimbraGUI* panel;
+    };
+
+    // Power, freeze and clear buttons.
+    class ButtonLookAndFeel : public juce::LookAndFeel_V4
+    {
+    public:
+        explicit ButtonLookAndFeel(NimbraGUI* owner) : panel(owner) {}
+
+        void drawButtonBackground(juce::Graphics& g, juce::Button& button,
+                                  const juce::Colour& backgroundColour, bool highlighted,
+                                  bool down) override;
+        void drawButtonText(juce::Graphics& g, juce::TextButton& button, bool highlighted,
+                            bool down) override;
+
+        NimbraGUI* panel;
+    };
+
+    // The rate-sync box and its pop-up menu.
+    class ComboLookAndFeel : public juce::LookAndFeel_V4
+    {
+    public:
+        explicit ComboLookAndFeel(NimbraGUI* owner) : panel(owner) {}
+
+        void drawPopupMenuBackground(juce::Graphics& g, int width, int height) override;
+        juce::Font getPopupMenuFont() override;
+        void drawComboBox(juce::Graphics& g, int width, int height, bool isButtonDown, int buttonX,
+                          int buttonY, int buttonW, int buttonH, juce::ComboBox& box) override;
+        juce::Font getComboBoxFont(juce::ComboBox& box) override;
+        void positionComboBoxText(juce::ComboBox& box, juce::Label& label) override;
+
+        NimbraGUI* panel;
+    };
+
+    explicit NimbraGUI(NimbraAudioProcessor& processor);
+    ~NimbraGUI() override;
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+    void timerCallback() override;
+
+    // The value label paired with one of the panel's knobs, or null for any other slider.
+    juce::Label* valueLabelForSlider(const juce::Slider& slider) const;
+
+    // The knob's current value as the label shows it, with its unit.
+    juce::String formattedValueForSlider(const juce::Slider& slider) const;
+
+    // Tint shared by the particles, the orb, the timeline and the transform halo.
+    juce::Colour particleBaseColour() const;
+
+    // Advances the particle simulation by dt seconds.
+    void updateVisualGrains(float dt);
+
+    // Draws the granular field (status line, cloud, orb, capture timeline).
+    void drawGranularField(juce::Graphics& g) const;
+
+    static constexpr int numVisualGrains = 44;
+
+private:
+    friend struct NimbraGUITestAccess;
+
+    // Knob slots, in the order in which knobs and value labels are paired.
+    enum Knob
+    {
+        kTransform,
+        kGrainSize,
+        kGrainRate,
+        kDensity,
+        kPosition,
+        kJitter,
+        kDrift,
+        kReverse,
+        kSpread,
+        kWidth,
+        kFeedback,
+        kSmooth,
+        kCaptureLength,
+        kHpf,
+        kLpf,
+        kMotion,
+        kDiffuse,
+        kSpace,
+        kSpaceSize,
+        kColor,
+        kMix,
+        kOutput,
+        numKnobs
+    };
+
+    float unit() const noexcept { return (float)getWidth() / 1120.0f; }
+    juce::Slider& knob(Knob k) noexcept { return knobs[(size_t)k]; }
+    const juce::Slider& knob(Knob k) const noexcept { return knobs[(size_t)k]; }
+    int knobIndex(const juce::Slider& slider) const noexcept;
+    bool isPowerOn() const;
+    float rawParameter(const char* id, float fallback) const;
+
+    void configureKnobs();
+    void configureValueLabels();
+    void configureButtons();
+    void createAttachments();
+    void createVisualGrains();
+    void installFrequencyTextReader(juce::Slider& slider);
+    void commitTypedValue(juce::Label& label, juce::Slider& slider);
+    void prepareValueEditor(juce::Label& label);
+
+    void placeKnobAndLabel(juce::Slider& slider, juce::Rectangle<float> cell,
+                           juce::Rectangle<float> knobArea, juce::Rectangle<float> valueRow,
+                           float heightFactor, float widthFactor);
+    void layoutEffectCell(juce::Rectangle<float> cell, juce::Slider& slider);
+
+    void drawPanel(juce::Graphics& g, juce::Rectangle<float> r) const;
+    void drawKnobCaption(juce::Graphics& g, const juce::String& text,
+                         const juce::Slider& slider) const;
+    void drawColumnCaption(juce::Graphics& g, const juce::String& text,
+                           juce::Rectangle<float> column) const;
+    void repaintRegion(juce::Rectangle<float> area, float expansion);
+
+    NimbraAudioProcessor& processorRef;
+
+    // Declared before the controls so they outlive them (members die in reverse order).
+    std::unique_ptr<RotaryLookAndFeel> rotaryLookAndFeel;
+    std::unique_ptr<ButtonLookAndFeel> buttonLookAndFeel;
+    std::unique_ptr<ComboLookAndFeel> comboLookAndFeel;
+
+    std::array<juce::Slider, numKnobs> knobs;
+    std::array<juce::Label, numKnobs> valueLabels;
+    juce::ComboBox rateSyncBox;
+    juce::TextButton powerButton;
+    juce::TextButton freezeButton;
+    juce::TextButton clearButton;
+    BrandLogoSimple logo;
+
+    // Declared after the controls so they are released first.
+    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>>
+        sliderAttachments;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> rateSyncAttachment;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> powerAttachment;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> freezeAttachment;
+
+    juce::Rectangle<float> headerArea, topRowArea, fieldArea, transformArea, grainPanelArea,
+        effectsPanelArea, statusArea;
+    std::array<juce::Rectangle<float>, 4> effectColumnAreas;
+
+    std::vector<VisualGrain> visualGrains;
+    double lastTimerMs = 0.0;
+    float fieldPhase = 0.0f;
+    float powerGlow = 1.0f;
+    float clearFlash = 0.0f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(NimbraGUI)
+};

@@ -1,0 +1,97 @@
+#include "processor/engine/ToneFilters.h"
+
+#include "processor/engine/EngineMath.h"
+
+#include <algorithm>
+
+namespace nimbra::engine
+{
+namespace
+{
+constexpr float ln20 = 2.995732307434082f;
+constexpr float ln20000 = 9.903487205505371f;
+
+struct BandOutputs
+{
+    float band, low;
+};
+
+inline BandOutputs tick(const SvfCoefficients& c, float input, float& ic1, float& ic2)
+{
+    const float e = input - ic2;
+    const float band = c.a1 * ic1 + c.a2 * e;
+    const float low = ic2 + c.a2 * ic1 + c.a3 * e;
+    ic1 = 2.0f * band - ic1;
+    ic2 = 2.0f * low - ic2;
+    return {band, low};
+}
+
+inline float highPassTick(const SvfCoefficients& c, float input, float& ic1, float& ic2)
+{
+    const auto out = tick(c, input, ic1, ic2);
+    return finiteOrZero(input - c.k * out.band - out.low);
+}
+
+inline float lowPassTick(const SvfCoefficients& c, float input, float& ic1, float& ic2)
+{
+    return finiteOrZero(tick(c, input, ic1, ic2).low);
+}
+} // namespace
+
+SvfCoefficients SvfCoefficients::forCutoff(float cutoffHz, double sampleRate)
+{
+    SvfCoefficients c;
+    const float g = std::tan(pi * cutoffHz / static_cast<float>(sampleRate));
+    c.a1 = 1.0f / (1.0f + g * (g + c.k));
+    c.a2 = g * c.a1;
+    c.a3 = g * c.a2;
+    return c;
+}
+
+float ToneFilters::effectiveHighPassHz(float hpfHz, float depth)
+{
+    const float hpf = clampTo(hpfHz, 20.0f, 5000.0f);
+    return std::exp(ln20 + depth * (std::log(hpf) - ln20));
+}
+
+float ToneFilters::effectiveLowPassHz(float lpfHz, float depth)
+{
+    const float lpf = clampTo(lpfHz, 400.0f, 20000.0f);
+    return std::exp(ln20000 + depth * (std::log(lpf) - ln20000));
+}
+
+float ToneFilters::limitCutoffHz(float cutoffHz, double sampleRate)
+{
+    const auto upper = std::max(80.0f, 0.45f * static_cast<float>(sampleRate));
+    if (!std::isfinite(cutoffHz))
+        return upper;
+    if (cutoffHz < 20.0f)
+        return 20.0f;
+    return std::min(upper, cutoffHz);
+}
+
+void ToneFilters::setCutoffs(float hpfHz, float lpfHz, float depth, double sampleRate)
+{
+    const double rate = validSampleRate(sampleRate);
+    highPass =
+        SvfCoefficients::forCutoff(limitCutoffHz(effectiveHighPassHz(hpfHz, depth), rate), rate);
+    lowPass =
+        SvfCoefficients::forCutoff(limitCutoffHz(effectiveLowPassHz(lpfHz, depth), rate), rate);
+}
+
+void ToneFilters::reset()
+{
+    highPassMemory = {};
+    lowPassMemory = {};
+}
+
+void ToneFilters::process(float& left, float& right)
+{
+    auto& hp = highPassMemory;
+    auto& lp = lowPassMemory;
+    left = lowPassTick(lowPass, highPassTick(highPass, left, hp.ic1Left, hp.ic2Left), lp.ic1Left,
+                       lp.ic2Left);
+    right = lowPassTick(lowPass, highPassTick(highPass, right, hp.ic1Right, hp.ic2Right),
+                        lp.ic1Right, lp.ic2Right);
+}
+} // namespace nimbra::engine
