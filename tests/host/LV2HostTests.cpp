@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -84,16 +85,18 @@ protected:
         return nullptr;
     }
 
-    // Runs `seconds` of a stereo test signal through the instance and returns the last block
-    // together with the input that produced it.
-    static void run(juce::AudioPluginInstance& instance, double sampleRate, int blockSize,
-                    double seconds, juce::AudioBuffer<float>& lastInput,
-                    juce::AudioBuffer<float>& lastOutput)
+    // Runs `seconds` of a stereo test signal through the instance, keeps the last block
+    // together with the input that produced it, and returns the largest difference between
+    // any output sample and its input sample.
+    static float run(juce::AudioPluginInstance& instance, double sampleRate, int blockSize,
+                     double seconds, juce::AudioBuffer<float>& lastInput,
+                     juce::AudioBuffer<float>& lastOutput)
     {
         juce::AudioBuffer<float> buffer(2, blockSize);
         juce::MidiBuffer midi;
         const auto totalSamples = (juce::int64)(seconds * sampleRate);
         juce::int64 position = 0;
+        float largestChange = 0.0f;
         lastInput.setSize(2, blockSize);
         lastOutput.setSize(2, blockSize);
 
@@ -114,12 +117,22 @@ protected:
             lastOutput.makeCopyOf(buffer, true);
 
             for (int channel = 0; channel < 2; ++channel)
+            {
                 for (int i = 0; i < blockSize; ++i)
-                    ASSERT_TRUE(std::isfinite(buffer.getSample(channel, i)))
+                {
+                    const float out = buffer.getSample(channel, i);
+                    EXPECT_TRUE(std::isfinite(out))
                         << "sample " << (position + i) << " channel " << channel;
+                    if (!std::isfinite(out))
+                        return largestChange;
+                    largestChange =
+                        std::max(largestChange, std::abs(out - lastInput.getSample(channel, i)));
+                }
+            }
 
             position += blockSize;
         }
+        return largestChange;
     }
 };
 } // namespace
@@ -170,8 +183,9 @@ TEST_F(HostedNimbra, ProcessesAudioAtEveryRateAndBlockSize)
             instance->enableAllBuses();
             instance->prepareToPlay(sampleRate, blockSize);
 
+            // At the default settings the grain texture replaces the input.
             juce::AudioBuffer<float> input, output;
-            run(*instance, sampleRate, blockSize, 0.25, input, output);
+            EXPECT_GT(run(*instance, sampleRate, blockSize, 0.25, input, output), 0.01f);
 
             // Switched off, the plug-in is a bypass: once its crossfade has run, every output
             // sample is the input sample.
