@@ -42,7 +42,7 @@ TEST(CaptureBuffer, FillSaturatesAtLengthAndIndexWraps)
     EXPECT_EQ(capture.getFill(), length);
     EXPECT_EQ(capture.getWriteIndex(), 10);
     // The newest sample sits just behind the write index, overwriting the oldest.
-    EXPECT_FLOAT_EQ(capture.channel(0)[9], static_cast<float>((length + 9) % 7) * 0.1f);
+    EXPECT_FLOAT_EQ(capture.sample(0, 9), static_cast<float>((length + 9) % 7) * 0.1f);
 }
 
 TEST(CaptureBuffer, StoredSamplesStayWithinFourWhateverTheInput)
@@ -65,8 +65,8 @@ TEST(CaptureBuffer, StoredSamplesStayWithinFourWhateverTheInput)
         CaptureBuffer capture;
         capture.prepare(100.0);
         capture.write(c.dry, c.dry, c.grain, c.grain, c.feedbackGain);
-        EXPECT_FLOAT_EQ(capture.channel(0)[0], c.stored) << c.dry << " " << c.grain;
-        EXPECT_FLOAT_EQ(capture.channel(1)[0], c.stored);
+        EXPECT_FLOAT_EQ(capture.sample(0, 0), c.stored) << c.dry << " " << c.grain;
+        EXPECT_FLOAT_EQ(capture.sample(1, 0), c.stored);
     }
 }
 
@@ -82,7 +82,7 @@ TEST(CaptureBuffer, FeedbackGainScalesWithDepthAndVanishesAtZero)
     CaptureBuffer capture;
     capture.prepare(100.0);
     capture.write(0.5f, 0.5f, 3.0f, 3.0f, 0.000005f);
-    EXPECT_FLOAT_EQ(capture.channel(0)[0], 0.5f);
+    EXPECT_FLOAT_EQ(capture.sample(0, 0), 0.5f);
 }
 
 TEST(CaptureBuffer, ClearEmptiesContentsIndexAndFill)
@@ -95,10 +95,10 @@ TEST(CaptureBuffer, ClearEmptiesContentsIndexAndFill)
     EXPECT_EQ(capture.getFill(), 0);
     EXPECT_EQ(capture.getWriteIndex(), 0);
     for (int i = 0; i < capture.getLength(); ++i)
-        ASSERT_EQ(capture.channel(0)[i] + capture.channel(1)[i], 0.0f) << i;
+        ASSERT_EQ(capture.sample(0, i) + capture.sample(1, i), 0.0f) << i;
 
     // A second prepare at the same rate keeps the recording.
     capture.write(0.75f, 0.75f, 0.0f, 0.0f, 0.0f);
     capture.prepare(100.0);
-    EXPECT_FLOAT_EQ(capture.channel(0)[0], 0.75f);
+    EXPECT_FLOAT_EQ(capture.sample(0, 0), 0.75f);
 }

@@ -106,7 +106,7 @@ TEST(GrainVoices, ReadsForwardsAndBackwardsWithInterpolation)
                           {2046.5, 1.0, {2046.5, 2047.5, 0.5}},
                           {1.5, -1.0, {1.5, 0.5, 2047.5}}};
     const auto capture = makeRampCapture();
-    const float last = capture.channel(0)[2047];
+    const float last = capture.sample(0, 2047);
     for (const auto& c : cases)
     {
         GrainVoices voices;
@@ -118,8 +118,8 @@ TEST(GrainVoices, ReadsForwardsAndBackwardsWithInterpolation)
             const double position = c.positionsAfter[step];
             const int i0 = static_cast<int>(position);
             const auto fraction = static_cast<float>(position - i0);
-            const float a = capture.channel(0)[i0];
-            const float b = capture.channel(0)[(i0 + 1) % 2048];
+            const float a = capture.sample(0, i0);
+            const float b = capture.sample(0, (i0 + 1) % 2048);
             const auto frame = voices.render(capture);
             EXPECT_NEAR(frame.sumLeft, a + (b - a) * fraction, 1.0e-6f) << c.start << " " << step;
             EXPECT_NEAR(frame.sumRight, -(a + (b - a) * fraction), 1.0e-6f);

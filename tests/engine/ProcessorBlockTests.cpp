@@ -93,8 +93,8 @@ TEST(ProcessorFrame, MonoBusFeedsBothEngineChannels)
     const auto& capture = processor.inspectEngine().capture;
     for (int i = 0; i < 9600; ++i)
     {
-        ASSERT_EQ(capture.channel(0)[i], original.getSample(0, i));
-        ASSERT_EQ(capture.channel(1)[i], original.getSample(0, i));
+        ASSERT_EQ(capture.sample(0, i), original.getSample(0, i));
+        ASSERT_EQ(capture.sample(1, i), original.getSample(0, i));
     }
     for (int i = 4800; i < 9600; ++i)
         ASSERT_NEAR(signal.getSample(0, i), original.getSample(0, i),
@@ -265,7 +265,7 @@ TEST(ProcessorFrame, HugeAndNonFiniteInputKeepsCaptureWithinFour)
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < capture.getLength(); ++i)
         {
-            const float v = capture.channel(c)[i];
+            const float v = capture.sample(c, i);
             ASSERT_TRUE(v >= -4.0f && v <= 4.0f) << c << " " << i;
             peak = std::max(peak, std::abs(v));
         }
@@ -290,7 +290,7 @@ TEST(ProcessorFrame, CaptureHoldsTheInputWithoutFeedbackAndFillSaturates)
     for (int i = written - length; i < written; i += 7)
     {
         const float expected = juce::jlimit(-4.0f, 4.0f, original.getSample(1, i));
-        ASSERT_EQ(capture.channel(1)[i % length], expected) << i;
+        ASSERT_EQ(capture.sample(1, i % length), expected) << i;
     }
 }
 
@@ -323,7 +323,7 @@ TEST(ProcessorFrame, FreezeHoldsAndClearEmptiesEvenWhenFrozen)
     EXPECT_EQ(processor.activeGrainCount.load(), 0);
     const auto& capture = processor.inspectEngine().capture;
     for (int i = 0; i < capture.getLength(); i += 13)
-        ASSERT_EQ(capture.channel(0)[i], 0.0f);
+        ASSERT_EQ(capture.sample(0, i), 0.0f);
 }
 
 TEST(ProcessorFrame, TempoFromTheHostIsValidated)

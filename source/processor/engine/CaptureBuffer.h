@@ -1,5 +1,8 @@
 #pragma once
 
+#include "processor/engine/EngineMath.h"
+
+#include <cstddef>
 #include <vector>
 
 namespace nimbra::engine
@@ -31,13 +34,41 @@ public:
     int getLength() const { return lengthSamples; }
     int getWriteIndex() const { return writeIndex; }
     int getFill() const { return fillSamples; }
-    const float* channel(int index) const { return index == 0 ? left.data() : right.data(); }
+    // Stereo frames, left then right: a grain's two reads share one cache line.
+    const float* frames() const { return interleaved.data(); }
+    float sample(int channel, int index) const
+    {
+        return interleaved[static_cast<std::size_t>(index) * 2 + (channel == 0 ? 0 : 1)];
+    }
 
 private:
-    std::vector<float> left, right;
+    std::vector<float> interleaved;
     int lengthSamples = 0;
     int writeIndex = 0;
     int fillSamples = 0;
     bool holdsAudio = false;
 };
+
+inline void CaptureBuffer::write(float dryLeft, float dryRight, float grainLeft, float grainRight,
+                                 float feedbackGain)
+{
+    float feedbackLeft = 0.0f;
+    float feedbackRight = 0.0f;
+    if (feedbackGain > amountThreshold)
+    {
+        feedbackLeft = std::tanh(grainLeft * feedbackGain * 0.72f);
+        feedbackRight = std::tanh(grainRight * feedbackGain * 0.72f);
+    }
+
+    const auto index = static_cast<std::size_t>(writeIndex) * 2;
+    interleaved[index] = clampTo(finiteOrZero(dryLeft + feedbackLeft), -sampleLimit, sampleLimit);
+    interleaved[index + 1] =
+        clampTo(finiteOrZero(dryRight + feedbackRight), -sampleLimit, sampleLimit);
+    holdsAudio = true;
+
+    if (++writeIndex == lengthSamples)
+        writeIndex = 0;
+    if (fillSamples < lengthSamples)
+        ++fillSamples;
+}
 } // namespace nimbra::engine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/engine/EngineMath.h"
+
 #include <array>
 #include <cstddef>
 #include <vector>
@@ -46,4 +48,38 @@ private:
     float outputAmount = 0.0f;
     std::array<float, stageCount> crossFeed{};
 };
+
+inline void Diffuser::process(float& left, float& right)
+{
+    if (!active)
+        return;
+
+    const float g = allpassGain;
+    float l = left;
+    float r = right;
+    for (std::size_t s = 0; s < stageCount; ++s)
+    {
+        const float inLeft = l + crossFeed[s] * r;
+        const float inRight = r + crossFeed[s] * l;
+
+        auto& line = lines[s];
+        const int w = writeIndices[s];
+        int readLeft = w - delays[2 * s];
+        if (readLeft < 0)
+            readLeft += lengthSamples;
+        int readRight = w - delays[2 * s + 1];
+        if (readRight < 0)
+            readRight += lengthSamples;
+
+        l = -g * inLeft + line.left[static_cast<std::size_t>(readLeft)];
+        r = -g * inRight + line.right[static_cast<std::size_t>(readRight)];
+        line.left[static_cast<std::size_t>(w)] = inLeft + g * l;
+        line.right[static_cast<std::size_t>(w)] = inRight + g * r;
+        writeIndices[s] = w + 1 == lengthSamples ? 0 : w + 1;
+    }
+    holdsAudio = true;
+
+    left += outputAmount * (l - left);
+    right += outputAmount * (r - right);
+}
 } // namespace nimbra::engine

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "processor/engine/EngineMath.h"
+
+#include <algorithm>
 #include <vector>
 
 namespace nimbra::engine
@@ -24,6 +27,8 @@ public:
     double getPhase() const { return phaseRadians; }
 
 private:
+    static constexpr int minimumUsableLength = 9;
+
     float readChannel(const std::vector<float>& line, float delaySamples) const;
 
     std::vector<float> leftLine, rightLine;
@@ -38,4 +43,49 @@ private:
     float wetAmount = 0.0f;
     double phaseIncrement = 0.0;
 };
+
+inline float MotionDelay::readChannel(const std::vector<float>& line, float delaySamples) const
+{
+    // The delay is shorter than the line, so one conditional add reduces the position.
+    double position = static_cast<double>(writeIndex) - static_cast<double>(delaySamples);
+    if (position < 0.0)
+        position += lengthSamples;
+    const int i0 = static_cast<int>(position);
+    const int i1 = i0 + 1 == lengthSamples ? 0 : i0 + 1;
+    const auto fraction = static_cast<float>(position - i0);
+    const float a = line[static_cast<std::size_t>(i0)];
+    return a + (line[static_cast<std::size_t>(i1)] - a) * fraction;
+}
+
+inline void MotionDelay::process(float& left, float& right)
+{
+    if (lengthSamples < minimumUsableLength)
+        return;
+
+    float delayLeft = baseDelaySamples;
+    float delayRight = baseDelaySamples;
+    if (depthSamples != 0.0f)
+    {
+        // sin(phase + pi) is -sin(phase) to well within single precision.
+        const auto sweep = static_cast<float>(std::sin(phaseRadians));
+        delayLeft = baseDelaySamples + depthSamples * sweep;
+        delayRight = baseDelaySamples - depthSamples * sweep;
+    }
+
+    const float delayedLeft = readChannel(leftLine, delayLeft);
+    const float delayedRight = readChannel(rightLine, delayRight);
+
+    leftLine[static_cast<std::size_t>(writeIndex)] = left;
+    rightLine[static_cast<std::size_t>(writeIndex)] = right;
+    holdsAudio = true;
+    if (++writeIndex == lengthSamples)
+        writeIndex = 0;
+
+    left = left * (1.0f - wetAmount) + delayedLeft * wetAmount;
+    right = right * (1.0f - wetAmount) + delayedRight * wetAmount;
+
+    phaseRadians += phaseIncrement;
+    if (phaseRadians >= twoPi)
+        phaseRadians -= twoPi;
+}
 } // namespace nimbra::engine

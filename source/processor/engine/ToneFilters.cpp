@@ -11,31 +11,6 @@ namespace
 constexpr float ln20 = 2.995732307434082f;
 constexpr float ln20000 = 9.903487205505371f;
 
-struct BandOutputs
-{
-    float band, low;
-};
-
-inline BandOutputs tick(const SvfCoefficients& c, float input, float& ic1, float& ic2)
-{
-    const float e = input - ic2;
-    const float band = c.a1 * ic1 + c.a2 * e;
-    const float low = ic2 + c.a2 * ic1 + c.a3 * e;
-    ic1 = 2.0f * band - ic1;
-    ic2 = 2.0f * low - ic2;
-    return {band, low};
-}
-
-inline float highPassTick(const SvfCoefficients& c, float input, float& ic1, float& ic2)
-{
-    const auto out = tick(c, input, ic1, ic2);
-    return finiteOrZero(input - c.k * out.band - out.low);
-}
-
-inline float lowPassTick(const SvfCoefficients& c, float input, float& ic1, float& ic2)
-{
-    return finiteOrZero(tick(c, input, ic1, ic2).low);
-}
 } // namespace
 
 SvfCoefficients SvfCoefficients::forCutoff(float cutoffHz, double sampleRate)
@@ -85,13 +60,4 @@ void ToneFilters::reset()
     lowPassMemory = {};
 }
 
-void ToneFilters::process(float& left, float& right)
-{
-    auto& hp = highPassMemory;
-    auto& lp = lowPassMemory;
-    left = lowPassTick(lowPass, highPassTick(highPass, left, hp.ic1Left, hp.ic2Left), lp.ic1Left,
-                       lp.ic2Left);
-    right = lowPassTick(lowPass, highPassTick(highPass, right, hp.ic1Right, hp.ic2Right),
-                        lp.ic1Right, lp.ic2Right);
-}
 } // namespace nimbra::engine

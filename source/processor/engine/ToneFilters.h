@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/engine/EngineMath.h"
+
 namespace nimbra::engine
 {
 // Trapezoidal state-variable filter coefficients; k = 1.25 is a Q of 0.8.
@@ -28,7 +30,14 @@ public:
     void setCutoffs(float hpfHz, float lpfHz, float depth, double sampleRate);
     void reset();
 
-    void process(float& left, float& right);
+    void process(float& left, float& right)
+    {
+        auto& hp = highPassMemory;
+        auto& lp = lowPassMemory;
+        left = lowPassTick(highPassTick(left, hp.ic1Left, hp.ic2Left), lp.ic1Left, lp.ic2Left);
+        right =
+            lowPassTick(highPassTick(right, hp.ic1Right, hp.ic2Right), lp.ic1Right, lp.ic2Right);
+    }
 
     const SvfCoefficients& highPassCoefficients() const { return highPass; }
     const SvfCoefficients& lowPassCoefficients() const { return lowPass; }
@@ -36,6 +45,28 @@ public:
     const SvfState& lowPassState() const { return lowPassMemory; }
 
 private:
+    float highPassTick(float input, float& ic1, float& ic2) const
+    {
+        const auto& c = highPass;
+        const float e = input - ic2;
+        const float band = c.a1 * ic1 + c.a2 * e;
+        const float low = ic2 + c.a2 * ic1 + c.a3 * e;
+        ic1 = 2.0f * band - ic1;
+        ic2 = 2.0f * low - ic2;
+        return finiteOrZero(input - c.k * band - low);
+    }
+
+    float lowPassTick(float input, float& ic1, float& ic2) const
+    {
+        const auto& c = lowPass;
+        const float e = input - ic2;
+        const float band = c.a1 * ic1 + c.a2 * e;
+        const float low = ic2 + c.a2 * ic1 + c.a3 * e;
+        ic1 = 2.0f * band - ic1;
+        ic2 = 2.0f * low - ic2;
+        return finiteOrZero(low);
+    }
+
     SvfCoefficients highPass, lowPass;
     SvfState highPassMemory, lowPassMemory;
 };
