@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/MenuBar.h"
+#include "panel/NimbraGUI.h"
 #include "processor/PluginProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -40,7 +41,7 @@ public:
     juce::Point<int> getAppWindowBounds() const;
 
     MenuBar& getMenuBar() noexcept { return menuBar; }
-    juce::Component& getMainPanel() noexcept { return mainPanel; }
+    NimbraGUI& getMainPanel() noexcept { return mainPanel; }
     MenuBar::GuiScalePreset getCurrentGuiScalePreset() const noexcept
     {
         return currentGuiScalePreset;
@@ -52,7 +53,7 @@ private:
 
     NimbraAudioProcessor& processorRef;
     AvailableAreaProvider availableAreaProvider;
-    juce::Component mainPanel;
+    NimbraGUI mainPanel{processorRef};
     MenuBar menuBar;
     bool isApplyingWindowSizing = false;
     MenuBar::GuiScalePreset currentGuiScalePreset = MenuBar::percent100;
