@@ -86,7 +86,7 @@ inline juce::RectangleList<int> opaqueCore(juce::Rectangle<float> circleBounds)
         wholePixelsInside(juce::Rectangle<float>(side, side).withCentre(circleBounds.getCentre())));
 }
 
-// Runs draw() with the given regions cut out of the clip. Used for fills that an opaque
+// Runs draw() with the occluded regions cut out of the clip. Used for fills that an opaque
 // fill drawn later covers anyway: the picture is unchanged, the pixels are not touched twice.
 template <typename DrawFunction>
 void drawOutside(juce::Graphics& g, const juce::RectangleList<int>& occluded, DrawFunction&& draw)
@@ -100,5 +100,61 @@ void drawOutside(juce::Graphics& g, const juce::RectangleList<int>& occluded, Dr
     for (const auto& r : occluded)
         g.excludeClipRegion(r);
     draw();
+}
+
+inline bool isOpaque(const juce::ColourGradient& gradient)
+{
+    for (int i = 0; i < gradient.getNumColours(); ++i)
+        if (!gradient.getColour(i).isOpaque())
+            return false;
+    return true;
+}
+
+// Fills a shape with a vertical gradient. The software renderer blends a gradient pixel by
+// pixel; over the shape's opaque core each row is one colour, so those rows are written as
+// solid spans instead, and only the anti-aliased rim goes through the gradient filler.
+template <typename FillShape>
+void fillVerticalGradient(juce::Graphics& g, const juce::ColourGradient& gradient,
+                          const juce::RectangleList<int>& core, FillShape&& fillShape)
+{
+    const auto top = gradient.point1.y;
+    const auto span = gradient.point2.y - top;
+    if (!isOpaque(gradient) || core.isEmpty() || !(std::abs(span) > 0.0f) ||
+        gradient.point1.x != gradient.point2.x)
+    {
+        g.setGradientFill(gradient);
+        fillShape();
+        return;
+    }
+
+    drawOutside(g, core,
+                [&]
+                {
+                    g.setGradientFill(gradient);
+                    fillShape();
+                });
+
+    for (const auto& band : core)
+    {
+        for (int y = band.getY(); y < band.getBottom(); ++y)
+        {
+            const auto proportion = juce::jlimit(0.0, 1.0, ((double)y + 0.5 - top) / span);
+            g.setColour(gradient.getColourAtPosition(proportion));
+            g.fillRect(band.getX(), y, band.getWidth(), 1);
+        }
+    }
+}
+
+inline void fillVerticalGradientRoundedRect(juce::Graphics& g, const juce::ColourGradient& gradient,
+                                            juce::Rectangle<float> r, float cornerRadius)
+{
+    fillVerticalGradient(g, gradient, opaqueCore(r, cornerRadius),
+                         [&] { g.fillRoundedRectangle(r, cornerRadius); });
+}
+
+inline void fillVerticalGradientEllipse(juce::Graphics& g, const juce::ColourGradient& gradient,
+                                        juce::Rectangle<float> r)
+{
+    fillVerticalGradient(g, gradient, opaqueCore(r), [&] { g.fillEllipse(r); });
 }
 } // namespace nimbra::panel

@@ -74,15 +74,24 @@ void NimbraGUI::RotaryLookAndFeel::drawRotarySlider(juce::Graphics& g, int x, in
     const auto inner = juce::jmax(0.0f, s - 2.0f * ring);
     const auto body = juce::Rectangle<float>(inner, inner).withCentre(c);
 
-    g.setColour(juce::Colour(0x6b000000));
-    g.fillEllipse(body.translated(0.0f, 2.0f * u));
-
-    g.setGradientFill(verticalGradient(juce::Colour(0xff5b6573), juce::Colour(0xff202630), body));
-    g.fillEllipse(body);
-
+    // Each layer skips the pixels the next, opaque, layer covers completely.
     const auto face = body.reduced(0.13f * inner);
-    g.setGradientFill(verticalGradient(juce::Colour(0xff313946), juce::Colour(0xff12171f), face));
-    g.fillEllipse(face);
+    drawOutside(g, opaqueCore(body),
+                [&]
+                {
+                    g.setColour(juce::Colour(0x6b000000));
+                    g.fillEllipse(body.translated(0.0f, 2.0f * u));
+                });
+    drawOutside(g, opaqueCore(face),
+                [&]
+                {
+                    fillVerticalGradientEllipse(
+                        g,
+                        verticalGradient(juce::Colour(0xff5b6573), juce::Colour(0xff202630), body),
+                        body);
+                });
+    fillVerticalGradientEllipse(
+        g, verticalGradient(juce::Colour(0xff313946), juce::Colour(0xff12171f), face), face);
 
     const auto t = 0.8f * u;
     g.setColour(juce::Colour(0x1cffffff));

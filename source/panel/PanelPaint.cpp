@@ -29,8 +29,8 @@ void NimbraGUI::drawPanel(juce::Graphics& g, juce::Rectangle<float> r) const
                     g.setColour(juce::Colour(0x3d000000));
                     g.fillRoundedRectangle(p.translated(0.0f, 2.0f * u), 12.0f * u);
                 });
-    g.setGradientFill(verticalGradient(juce::Colour(0xff171d26), juce::Colour(0xff0e1218), p));
-    g.fillRoundedRectangle(p, 12.0f * u);
+    fillVerticalGradientRoundedRect(
+        g, verticalGradient(juce::Colour(0xff171d26), juce::Colour(0xff0e1218), p), p, 12.0f * u);
     g.setColour(juce::Colour(0x8c515e6e));
     g.drawRoundedRectangle(p, 12.0f * u, 0.9f * u);
 }
@@ -95,8 +95,7 @@ void NimbraGUI::paint(juce::Graphics& g)
                         auto metal =
                             verticalGradient(juce::Colour(0xffe0e4e9), juce::Colour(0xffa6aeb8), b);
                         metal.addColour(0.5, juce::Colour(0xffc6ccd4));
-                        g.setGradientFill(metal);
-                        g.fillRoundedRectangle(b, 18.0f * u);
+                        fillVerticalGradientRoundedRect(g, metal, b, 18.0f * u);
                     });
         g.setColour(juce::Colour(0xb8ffffff));
         g.drawRoundedRectangle(b.reduced(1.1f * u), 17.0f * u, u);
@@ -112,8 +111,9 @@ void NimbraGUI::paint(juce::Graphics& g)
                         g.setColour(juce::Colour(0x21000000));
                         g.fillRoundedRectangle(h.translated(0.0f, 1.8f * u), 12.0f * u);
                     });
-        g.setGradientFill(verticalGradient(juce::Colour(0xffdfe3e8), juce::Colour(0xffb8bfc8), h));
-        g.fillRoundedRectangle(h, 12.0f * u);
+        fillVerticalGradientRoundedRect(
+            g, verticalGradient(juce::Colour(0xffdfe3e8), juce::Colour(0xffb8bfc8), h), h,
+            12.0f * u);
         g.setColour(juce::Colour(0x6bffffff));
         g.drawRoundedRectangle(h.reduced(u), 11.0f * u, 0.8f * u);
         g.setColour(juce::Colour(0x8c5e6874));
@@ -128,10 +128,12 @@ void NimbraGUI::paint(juce::Graphics& g)
                         g.setColour(juce::Colour(0x6b000000));
                         g.fillRoundedRectangle(f.translated(0.0f, 2.0f * u), 12.0f * u);
                     });
-        g.setGradientFill(verticalGradient(
-            juce::Colours::black.interpolatedWith(juce::Colour(0xff0a0e14), glow),
-            juce::Colours::black.interpolatedWith(juce::Colour(0xff020407), glow), f));
-        g.fillRoundedRectangle(f, 12.0f * u);
+        fillVerticalGradientRoundedRect(
+            g,
+            verticalGradient(juce::Colours::black.interpolatedWith(juce::Colour(0xff0a0e14), glow),
+                             juce::Colours::black.interpolatedWith(juce::Colour(0xff020407), glow),
+                             f),
+            f, 12.0f * u);
         g.setColour(juce::Colour(0xff3f4e5e).withAlpha(0.2f + 0.42f * glow));
         g.drawRoundedRectangle(f, 12.0f * u, 0.9f * u);
         if (glow > 0.002f)
