@@ -428,17 +428,45 @@ TEST_F(PresetDialogs, DialogButtonsAreLaidOutInProportion)
 
 TEST_F(PresetDialogs, ClosingTheEditorWithADialogOpenDoesNothingButCleanUp)
 {
-    writePresetFile("Bass");
-    bar().confirmDeletePreset("Bass");
-    auto* dialog = expectDialog("Delete Preset?");
-    ASSERT_NE(dialog, nullptr);
-    juce::Component::SafePointer<juce::AlertWindow> window(dialog);
+    // The delete dialog is deleted by the modal manager, the save dialog by its own callback;
+    // the success notice has a timer that must find it gone.
+    struct Case
+    {
+        const char* title;
+        std::function<void(MenuBar&)> open;
+    };
+    const Case cases[] = {
+        {"Delete Preset?", [](MenuBar& b) { b.confirmDeletePreset("Bass"); }},
+        {"Save Preset", [](MenuBar& b) { b.showSavePresetDialog(); }},
+        {"Rename Preset", [](MenuBar& b) { b.showRenamePresetDialog("Bass"); }},
+        {"Success", [](MenuBar& b) { b.showSuccessMessage("Success", "Saved."); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.title);
+        nimbra::test::resetUserFiles();
+        writePresetFile("Bass");
+        if (editor == nullptr)
+            editor = std::make_unique<NimbraAudioProcessorEditor>(
+                real, nimbra::test::fixedArea(700, 420));
+        bar().setProcessor(&processor);
+        processor.calls.clear();
 
-    editor.reset();
-    pumpMessages(300, [&] { return window == nullptr; });
-    EXPECT_EQ(window, nullptr);
-    EXPECT_EQ(presetFilesOnDisk(), juce::StringArray({"Bass"}));
-    EXPECT_EQ(topAlert(), nullptr);
+        c.open(bar());
+        auto* dialog = expectDialog(c.title);
+        ASSERT_NE(dialog, nullptr);
+        juce::Component::SafePointer<juce::AlertWindow> window(dialog);
+
+        editor.reset();
+        pumpMessages(300, [&] { return window == nullptr; });
+        EXPECT_EQ(window, nullptr);
+        EXPECT_EQ(presetFilesOnDisk(), juce::StringArray({"Bass"}));
+        EXPECT_EQ(topAlert(), nullptr);
+        for (const auto& call : processor.calls)
+            EXPECT_FALSE(call.startsWith("save") || call.startsWith("rename") ||
+                         call.startsWith("delete"))
+                << call;
+    }
 }
 
 TEST_F(PresetDialogs, NoSaveDialogWithoutAProcessor)
