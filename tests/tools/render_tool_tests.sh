@@ -95,6 +95,48 @@ errors)
     sha256sum -c --quiet input.sum || fail "the input file changed"
     expect_error "bad block size" "block size" out.wav --block-size 0 -o out.wav
     ;;
+presets)
+    # A preset renders exactly like its values given one by one.
+    pulse_dust="--set transform=62 --set grainSize=92 --set grainRate=12 --set density=3
+        --set position=20 --set jitter=20 --set drift=34 --set reverse=8 --set spread=62
+        --set feedback=0 --set smooth=72 --set captureLength=3 --set rateSync=3 --set width=132
+        --set hpf=55 --set lpf=9800 --set motion=8 --set diffuse=12 --set space=8
+        --set spaceSize=46 --set color=12"
+    # shellcheck disable=SC2086
+    "$tool" --tail 1 -o by-values.wav $pulse_dust >/dev/null || fail "render by values"
+    "$tool" --tail 1 -o by-preset.wav --preset "Pulse Dust" >/dev/null || fail "preset render"
+    "$tool" --tail 1 -o plain.wav >/dev/null || fail "plain render"
+    cmp -s by-values.wav by-preset.wav || fail "--preset 'Pulse Dust' differs from its values"
+    cmp -s plain.wav by-preset.wav && fail "--preset changed nothing"
+    # --set applies on top of the preset.
+    # shellcheck disable=SC2086
+    "$tool" --tail 1 -o values-mix.wav $pulse_dust --set mix=40 >/dev/null || fail "values+mix"
+    "$tool" --tail 1 -o preset-mix.wav --preset "Pulse Dust" --set mix=40 >/dev/null ||
+        fail "preset+mix"
+    cmp -s values-mix.wav preset-mix.wav || fail "--set after --preset was not applied on top"
+
+    # A user preset of that name, from the preset folder in the home directory.
+    folder="$HOME/Library/Application Support/VeskerAudio/Nimbra/version_1.0.1/Presets"
+    mkdir -p "$folder"
+    cat >"$folder/Warm Pad 2.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<PARAMETERS uiCurrentPresetName="Warm Pad #2">
+  <PARAM id="grainSize" value="300.0"/>
+  <PARAM id="transform" value="80.0"/>
+  <PARAM id="output" value="12.0"/>
+</PARAMETERS>
+XML
+    "$tool" --tail 1 -o user.wav --preset "Warm Pad #2" >/dev/null || fail "user preset render"
+    "$tool" --tail 1 -o user-values.wav --set grainSize=300 --set transform=80 >/dev/null ||
+        fail "user preset values render"
+    # Like the menu, a user preset keeps the output level.
+    cmp -s user.wav user-values.wav || fail "user preset render differs from its values"
+    rm -f ./*.wav
+
+    expect_error "unknown preset" "unknown preset 'deep space'" out.wav \
+        --preset "deep space" -o out.wav
+    expect_error "missing preset name" "missing preset name" out.wav -o out.wav --preset
+    ;;
 *)
     fail "unknown test case $test_case"
     ;;

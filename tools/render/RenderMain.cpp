@@ -39,6 +39,19 @@ void drawProgress(double fraction)
     std::fflush(stderr);
 }
 
+// Exact names only: the menu's fallback to "Event Horizon" would turn a typo into a render.
+juce::String applyPreset(NimbraAudioProcessor& processor, const juce::String& name)
+{
+    if (processor.getFactoryPresetNames().contains(name))
+    {
+        processor.applyFactoryPreset(name);
+        return {};
+    }
+    if (processor.loadUserPreset(name))
+        return {};
+    return "unknown preset '" + name + "': neither a factory preset nor a user preset";
+}
+
 juce::String applyParameters(NimbraAudioProcessor& processor, const RenderOptions& options)
 {
     for (const auto& [id, value] : options.parameterValues)
@@ -111,6 +124,9 @@ int run(const RenderOptions& options)
         mono.outputBuses.add(juce::AudioChannelSet::mono());
         processor.setBusesLayout(mono);
     }
+    if (options.preset)
+        if (const auto error = applyPreset(processor, *options.preset); error.isNotEmpty())
+            return failWith(error);
     if (const auto error = applyParameters(processor, options); error.isNotEmpty())
         return failWith(error);
 

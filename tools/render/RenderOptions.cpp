@@ -28,6 +28,8 @@ juce::String usageText()
            "\n"
            "options:\n"
            "  -o, --output FILE   output WAV (default: <input>-nimbra.wav, or nimbra-demo.wav)\n"
+           "  --preset NAME       start from a factory preset (exact name) or a user preset of\n"
+           "                      that name; --set values apply on top\n"
            "  --set ID=VALUE      set a parameter by ID to a plain value, e.g. --set "
            "grainSize=250\n"
            "                      (repeatable; switches take 0 or 1, rateSync its choice index)\n"
@@ -68,6 +70,12 @@ ParseResult parseArguments(const juce::StringArray& arguments)
             if (!needsValue(value) || value.isEmpty())
                 return fail("missing file name after " + argument);
             options.output = juce::File::getCurrentWorkingDirectory().getChildFile(value);
+        }
+        else if (argument == "--preset")
+        {
+            if (!needsValue(value) || value.trim().isEmpty())
+                return fail("missing preset name after --preset");
+            options.preset = value;
         }
         else if (argument == "--set")
         {

@@ -10,8 +10,9 @@ namespace nimbra::render
 {
 struct RenderOptions
 {
-    juce::File input;  // empty: render the built-in demo phrase
-    juce::File output; // empty: derived from the input, or nimbra-demo.wav
+    juce::File input;                   // empty: render the built-in demo phrase
+    juce::File output;                  // empty: derived from the input, or nimbra-demo.wav
+    std::optional<juce::String> preset; // applied before parameterValues
     std::vector<std::pair<juce::String, double>> parameterValues;
     int blockSize = 512;
     juce::uint32 seed = 1;
