@@ -302,12 +302,10 @@ int NimbraGUI::knobIndex(const juce::Slider& slider) const noexcept
     return -1;
 }
 
-juce::Label* NimbraGUI::valueLabelForSlider(const juce::Slider& slider) const
+juce::Label* NimbraGUI::valueLabelForSlider(const juce::Slider& slider)
 {
     const auto index = knobIndex(slider);
-    if (index < 0)
-        return nullptr;
-    return const_cast<juce::Label*>(&valueLabels[(size_t)index]);
+    return index < 0 ? nullptr : &valueLabels[(size_t)index];
 }
 
 float NimbraGUI::rawParameter(const char* id, float fallback) const

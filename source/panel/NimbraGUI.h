@@ -92,7 +92,7 @@ public:
     void timerCallback() override;
 
     // The value label paired with one of the panel's knobs, or null for any other slider.
-    juce::Label* valueLabelForSlider(const juce::Slider& slider) const;
+    juce::Label* valueLabelForSlider(const juce::Slider& slider);
 
     // The knob's current value as the label shows it, with its unit.
     juce::String formattedValueForSlider(const juce::Slider& slider) const;
