@@ -53,3 +53,16 @@ static void BM_UndoCommitOneStep(benchmark::State& state)
         recordStep(processor, ++step);
 }
 BENCHMARK(BM_UndoCommitOneStep)->Unit(benchmark::kMicrosecond);
+
+// A factory preset holds the audio callback lock for its whole run, undo step included:
+// this is how long the audio thread may wait for it.
+static void BM_ApplyFactoryPreset(benchmark::State& state)
+{
+    NimbraAudioProcessor processor;
+    processor.prepareToPlay(48000.0, 512);
+    const auto names = processor.getFactoryPresetNames();
+    int index = 0;
+    for (auto _ : state)
+        processor.applyFactoryPreset(names[index++ % names.size()]);
+}
+BENCHMARK(BM_ApplyFactoryPreset)->Unit(benchmark::kMicrosecond);

@@ -61,8 +61,9 @@ juce::ValueTree makeRestorableCopy(const juce::ValueTree& source,
             child.setProperty(valueProperty, value, nullptr);
         }
 
-        // Without this child the parameter keeps its value but the tree would record none, and
-        // the next save would bring it back at its default.
+        // Left alone, the framework would add an empty child and reset the parameter to its
+        // default. A state that does not mention a parameter keeps its value instead, and the
+        // child records that value so the next save keeps it too.
         if (!found)
         {
             juce::ValueTree child(paramType);
