@@ -194,3 +194,13 @@ TEST_F(PanelControls, ClosingThePanelLeavesTheProcessorUsable)
     NimbraGUI reopened(processor);
     EXPECT_EQ(reopened.formattedValueForSlider(knobNamed(reopened, "transform")), "70%");
 }
+
+TEST(PanelConstruction, LeavesItsSizeToTheEditor)
+{
+    NimbraAudioProcessor processor;
+    NimbraGUI panel(processor);
+    EXPECT_TRUE(panel.getBounds().isEmpty());
+    EXPECT_TRUE(panel.getWantsKeyboardFocus());
+    EXPECT_TRUE(panel.isTimerRunning());
+    EXPECT_EQ(panel.getTimerInterval(), 33);
+}

@@ -251,3 +251,19 @@ TEST_F(ValueEntry, EscapeKeepsTheShownValue)
     EXPECT_EQ(label.getText(), "120 ms");
     EXPECT_FALSE(processor.canUndo());
 }
+
+TEST_F(ValueEntry, AnOpenEditorIsNotOverwrittenByValueChanges)
+{
+    auto& label = *panel->valueLabelForSlider(knobNamed(*panel, "mix"));
+    label.showEditor();
+    ASSERT_NE(label.getCurrentTextEditor(), nullptr);
+    label.getCurrentTextEditor()->setText("42", false);
+
+    setPlainValue(processor, "mix", 70.0f); // automation while the user types
+    EXPECT_EQ(label.getText(), "100%");
+    EXPECT_EQ(label.getCurrentTextEditor()->getText(), "42");
+
+    static_cast<juce::Component&>(label).inputAttemptWhenModal();
+    EXPECT_FLOAT_EQ(plainValue(processor, "mix"), 42.0f);
+    EXPECT_EQ(label.getText(), "42%");
+}
