@@ -152,19 +152,21 @@ void NimbraAudioProcessor::processEngine(int numSamples, const EngineParameterVa
         scheduler.processSample(voices, capture);
         const auto grains = voices.render(capture);
 
-        float left = inLeft + depth * (grains.sumLeft - inLeft);
-        float right = inRight + depth * (grains.sumRight - inRight);
-        if (filtersActive)
-            toneFilters.process(left, right);
-        motionDelay.process(left, right);
-        diffuser.process(left, right);
-        colorStage.process(left, right);
-        wetLeft[i] = left;
-        wetRight[i] = right;
+        wetLeft[i] = inLeft + depth * (grains.sumLeft - inLeft);
+        wetRight[i] = inRight + depth * (grains.sumRight - inRight);
 
         if (recording)
             capture.write(inLeft, inRight, grains.outputLeft, grains.outputRight, feedbackGain);
     }
+
+    // Nothing after the depth crossfade feeds back into the grains or the capture, so each
+    // remaining stage runs over the whole block: the same arithmetic per sample, with the
+    // stage's state held in registers instead of reloaded for every sample.
+    if (filtersActive)
+        toneFilters.process(wetLeft, wetRight, numSamples);
+    motionDelay.process(wetLeft, wetRight, numSamples);
+    diffuser.process(wetLeft, wetRight, numSamples);
+    colorStage.process(wetLeft, wetRight, numSamples);
 
     space.setAmounts(unitFromPercent(values.spacePercent) * depth,
                      unitFromPercent(values.spaceSizePercent));

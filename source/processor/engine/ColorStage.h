@@ -19,6 +19,14 @@ public:
         right += blend * (std::tanh(drive * right) * normaliser - right);
     }
 
+    void process(float* left, float* right, int numSamples) const
+    {
+        if (!active)
+            return;
+        for (int i = 0; i < numSamples; ++i)
+            process(left[i], right[i]);
+    }
+
     bool isActive() const { return active; }
 
 private:

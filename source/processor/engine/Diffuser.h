@@ -25,7 +25,8 @@ public:
     // Per block: amount d in [0, 1], already scaled by the depth.
     void setAmount(float amount);
 
-    void process(float& left, float& right);
+    void process(float& left, float& right) { process(&left, &right, 1); }
+    void process(float* left, float* right, int numSamples);
 
     int getLength() const { return lengthSamples; }
     int delaySamples(int index) const { return delays[static_cast<std::size_t>(index)]; }
@@ -49,37 +50,54 @@ private:
     std::array<float, stageCount> crossFeed{};
 };
 
-inline void Diffuser::process(float& left, float& right)
+inline void Diffuser::process(float* left, float* right, int numSamples)
 {
-    if (!active)
+    if (!active || numSamples <= 0)
         return;
 
     const float g = allpassGain;
-    float l = left;
-    float r = right;
+    const float amount = outputAmount;
+    const int length = lengthSamples;
+    float* lineLeft[stageCount];
+    float* lineRight[stageCount];
+    int w[stageCount];
     for (std::size_t s = 0; s < stageCount; ++s)
     {
-        const float inLeft = l + crossFeed[s] * r;
-        const float inRight = r + crossFeed[s] * l;
-
-        auto& line = lines[s];
-        const int w = writeIndices[s];
-        int readLeft = w - delays[2 * s];
-        if (readLeft < 0)
-            readLeft += lengthSamples;
-        int readRight = w - delays[2 * s + 1];
-        if (readRight < 0)
-            readRight += lengthSamples;
-
-        l = -g * inLeft + line.left[static_cast<std::size_t>(readLeft)];
-        r = -g * inRight + line.right[static_cast<std::size_t>(readRight)];
-        line.left[static_cast<std::size_t>(w)] = inLeft + g * l;
-        line.right[static_cast<std::size_t>(w)] = inRight + g * r;
-        writeIndices[s] = w + 1 == lengthSamples ? 0 : w + 1;
+        lineLeft[s] = lines[s].left.data();
+        lineRight[s] = lines[s].right.data();
+        w[s] = writeIndices[s];
     }
-    holdsAudio = true;
 
-    left += outputAmount * (l - left);
-    right += outputAmount * (r - right);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float x = left[i];
+        const float y = right[i];
+        float l = x;
+        float r = y;
+        for (std::size_t s = 0; s < stageCount; ++s)
+        {
+            const float inLeft = l + crossFeed[s] * r;
+            const float inRight = r + crossFeed[s] * l;
+
+            int readLeft = w[s] - delays[2 * s];
+            if (readLeft < 0)
+                readLeft += length;
+            int readRight = w[s] - delays[2 * s + 1];
+            if (readRight < 0)
+                readRight += length;
+
+            l = -g * inLeft + lineLeft[s][readLeft];
+            r = -g * inRight + lineRight[s][readRight];
+            lineLeft[s][w[s]] = inLeft + g * l;
+            lineRight[s][w[s]] = inRight + g * r;
+            w[s] = w[s] + 1 == length ? 0 : w[s] + 1;
+        }
+        left[i] = x + amount * (l - x);
+        right[i] = y + amount * (r - y);
+    }
+
+    for (std::size_t s = 0; s < stageCount; ++s)
+        writeIndices[s] = w[s];
+    holdsAudio = true;
 }
 } // namespace nimbra::engine

@@ -1,6 +1,7 @@
 #include "processor/engine/GrainVoices.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace nimbra::engine
 {
@@ -8,9 +9,8 @@ static_assert(GrainVoices::poolSize <= 64 * 2, "the active mask has two words");
 
 void GrainVoices::reset()
 {
-    grains.fill(Grain{});
-    fades.fill(1);
-    inverseFades.fill(1.0f);
+    cursors.fill(Cursor{});
+    fadeLengths.fill(Grain{}.fadeLength);
     activeMask.fill(0);
 }
 
@@ -31,11 +31,37 @@ int GrainVoices::findFreeSlot() const
 void GrainVoices::start(int slot, const Grain& grain)
 {
     const auto index = static_cast<std::size_t>(slot);
-    grains[index] = grain;
-    grains[index].active = true;
-    fades[index] = GrainWindow::effectiveFade(grain.length, grain.fadeLength);
-    inverseFades[index] = 1.0f / static_cast<float>(fades[index]);
+    const double position = std::isfinite(grain.readPosition) ? grain.readPosition : 0.0;
+    const double whole = std::floor(position);
+
+    auto& voice = cursors[index];
+    voice.index = static_cast<int>(whole);
+    voice.fraction = static_cast<float>(position - whole);
+    voice.step = grain.increment < 0.0 ? -1 : 1;
+    voice.age = grain.age;
+    voice.length = grain.length;
+    voice.inverseFade =
+        1.0f / static_cast<float>(GrainWindow::effectiveFade(grain.length, grain.fadeLength));
+    voice.gainLeft = grain.gainLeft;
+    voice.gainRight = grain.gainRight;
+    fadeLengths[index] = grain.fadeLength;
     activeMask[index / 64] |= std::uint64_t{1} << (index % 64);
+}
+
+Grain GrainVoices::grain(int slot) const
+{
+    const auto index = static_cast<std::size_t>(slot);
+    const auto& voice = cursors[index];
+    Grain record;
+    record.active = (activeMask[index / 64] >> (index % 64) & 1u) != 0;
+    record.readPosition = voice.index + static_cast<double>(voice.fraction);
+    record.increment = voice.step;
+    record.age = voice.age;
+    record.length = voice.length;
+    record.fadeLength = fadeLengths[index];
+    record.gainLeft = voice.gainLeft;
+    record.gainRight = voice.gainRight;
+    return record;
 }
 
 int GrainVoices::countActive() const

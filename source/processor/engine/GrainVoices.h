@@ -5,6 +5,7 @@
 #include "processor/engine/Grain.h"
 #include "processor/engine/GrainWindow.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -56,7 +57,8 @@ public:
     }
 
     int countActive() const;
-    const Grain& grain(int slot) const { return grains[static_cast<std::size_t>(slot)]; }
+    // The voice's record as the rest of the engine knows it.
+    Grain grain(int slot) const;
 
 private:
     static constexpr std::size_t maskWords = 2;
@@ -68,73 +70,83 @@ private:
         int length;
     };
 
+    // What the render touches every sample, packed two voices to a cache line. The steps are
+    // whole samples, so the read position splits exactly into an index that moves and a
+    // fraction that never changes while the grain plays.
+    struct Cursor
+    {
+        int index = 0;
+        int step = 1;
+        int age = 0;
+        int length = 1;
+        float fraction = 0.0f;
+        float inverseFade = 1.0f;
+        float gainLeft = 1.0f;
+        float gainRight = 1.0f;
+    };
+
     void deactivate(std::size_t slot)
     {
-        grains[slot].active = false;
         activeMask[slot / 64] &= ~(std::uint64_t{1} << (slot % 64));
     }
 
-    static double wrapOrReset(double position, int length)
+    static int wrapIndex(int index, int length)
     {
-        return length > 0 && std::isfinite(position) ? wrapPosition(position, length) : 0.0;
+        return length > 0 ? ((index % length) + length) % length : 0;
     }
 
     void renderVoice(std::size_t slot, const Reader& reader, float& sumLeft, float& sumRight)
     {
-        auto& grain = grains[slot];
-        if (grain.age >= grain.length)
+        auto& voice = cursors[slot];
+        if (voice.age >= voice.length)
         {
             deactivate(slot);
             return;
         }
 
-        const int fade = fades[slot];
-        const int remaining = grain.length - grain.age - 1;
-        float weight = 1.0f;
-        if (grain.age < fade)
-            weight = GrainWindow::raisedCosine(static_cast<float>(grain.age) * inverseFades[slot]);
-        if (remaining < fade)
-            weight *= GrainWindow::raisedCosine(static_cast<float>(remaining) * inverseFades[slot]);
+        // Both fades are looked up every sample: past the fade the table returns exactly 1,
+        // and this avoids a branch per voice that the predictor cannot learn across 96 voices.
+        const int remaining = voice.length - voice.age - 1;
+        const float rise = std::min(static_cast<float>(voice.age) * voice.inverseFade, 1.0f);
+        const float fall = std::min(static_cast<float>(remaining) * voice.inverseFade, 1.0f);
+        const float weight = GrainWindow::raisedCosine(rise) * GrainWindow::raisedCosine(fall);
 
         const int length = reader.length;
+        int i0 = voice.index;
+        if (i0 < 0 || i0 >= length)
+            i0 = wrapIndex(i0, length);
         if (length >= 2)
         {
-            double position = grain.readPosition;
-            if (!(position >= 0.0 && position < length))
-                position = wrapOrReset(position, length);
-            const int i0 = static_cast<int>(position);
             const int i1 = i0 + 1 == length ? 0 : i0 + 1;
-            const auto fraction = static_cast<float>(position - i0);
             const float* frame0 = reader.frames + 2 * i0;
             const float* frame1 = reader.frames + 2 * i1;
             // Up to 96 voices each stream through their own part of an 8 s buffer: more
             // streams than the hardware prefetcher follows, so ask for the line ahead.
-            const int ahead = i0 + static_cast<int>(grain.increment) * prefetchFrames;
-            if (ahead >= 0 && ahead < length)
-                __builtin_prefetch(reader.frames + 2 * ahead);
-            const float left = frame0[0] + (frame1[0] - frame0[0]) * fraction;
-            const float right = frame0[1] + (frame1[1] - frame0[1]) * fraction;
-            sumLeft += left * weight * grain.gainLeft;
-            sumRight += right * weight * grain.gainRight;
+            int ahead = i0 + voice.step * prefetchFrames;
+            ahead = ahead >= length ? ahead - length : (ahead < 0 ? ahead + length : ahead);
+            __builtin_prefetch(reader.frames + 2 * ahead);
+            const float left = frame0[0] + (frame1[0] - frame0[0]) * voice.fraction;
+            const float right = frame0[1] + (frame1[1] - frame0[1]) * voice.fraction;
+            sumLeft += left * weight * voice.gainLeft;
+            sumRight += right * weight * voice.gainRight;
         }
 
-        // Steps are exactly ±1, so a conditional wrap gives the same value as a remainder.
-        double next = grain.readPosition + grain.increment;
-        if (next >= length)
-            next -= length;
-        else if (next < 0.0)
-            next += length;
-        if (!(next >= 0.0 && next < length))
-            next = wrapOrReset(next, length);
-        grain.readPosition = next;
+        int next = i0 + voice.step;
+        next = next >= length ? next - length : next;
+        next = next < 0 ? next + length : next;
+        if (length <= 0)
+        {
+            next = 0;
+            voice.fraction = 0.0f;
+        }
+        voice.index = next;
 
-        if (++grain.age >= grain.length)
+        if (++voice.age >= voice.length)
             deactivate(slot);
     }
 
-    std::array<Grain, poolSize> grains{};
-    std::array<int, poolSize> fades{};
-    std::array<float, poolSize> inverseFades{};
+    std::array<Cursor, poolSize> cursors{};
+    std::array<int, poolSize> fadeLengths{};
     std::array<std::uint64_t, maskWords> activeMask{};
 };
 } // namespace nimbra::engine

@@ -20,7 +20,8 @@ public:
     // Per block: amount m in [0, 1], already scaled by the depth.
     void setAmount(float amount);
 
-    void process(float& left, float& right);
+    void process(float& left, float& right) { process(&left, &right, 1); }
+    void process(float* left, float* right, int numSamples);
 
     int getLength() const { return lengthSamples; }
     int getWriteIndex() const { return writeIndex; }
@@ -29,7 +30,7 @@ public:
 private:
     static constexpr int minimumUsableLength = 9;
 
-    float readChannel(const std::vector<float>& line, float delaySamples) const;
+    static float readChannel(const float* line, int length, int writeIndex, float delaySamples);
 
     std::vector<float> leftLine, rightLine;
     int lengthSamples = 0;
@@ -44,48 +45,67 @@ private:
     double phaseIncrement = 0.0;
 };
 
-inline float MotionDelay::readChannel(const std::vector<float>& line, float delaySamples) const
+inline float MotionDelay::readChannel(const float* line, int length, int writeIndex,
+                                      float delaySamples)
 {
     // The delay is shorter than the line, so one conditional add reduces the position.
     double position = static_cast<double>(writeIndex) - static_cast<double>(delaySamples);
     if (position < 0.0)
-        position += lengthSamples;
+        position += length;
     const int i0 = static_cast<int>(position);
-    const int i1 = i0 + 1 == lengthSamples ? 0 : i0 + 1;
+    const int i1 = i0 + 1 == length ? 0 : i0 + 1;
     const auto fraction = static_cast<float>(position - i0);
-    const float a = line[static_cast<std::size_t>(i0)];
-    return a + (line[static_cast<std::size_t>(i1)] - a) * fraction;
+    const float a = line[i0];
+    return a + (line[i1] - a) * fraction;
 }
 
-inline void MotionDelay::process(float& left, float& right)
+inline void MotionDelay::process(float* left, float* right, int numSamples)
 {
-    if (lengthSamples < minimumUsableLength)
+    if (lengthSamples < minimumUsableLength || numSamples <= 0)
         return;
 
-    float delayLeft = baseDelaySamples;
-    float delayRight = baseDelaySamples;
-    if (depthSamples != 0.0f)
+    float* lineLeft = leftLine.data();
+    float* lineRight = rightLine.data();
+    const int length = lengthSamples;
+    const float base = baseDelaySamples;
+    const float depth = depthSamples;
+    const float wet = wetAmount;
+    const float dry = 1.0f - wetAmount;
+    int w = writeIndex;
+    double phase = phaseRadians;
+
+    for (int i = 0; i < numSamples; ++i)
     {
-        // sin(phase + pi) is -sin(phase) to well within single precision.
-        const auto sweep = static_cast<float>(std::sin(phaseRadians));
-        delayLeft = baseDelaySamples + depthSamples * sweep;
-        delayRight = baseDelaySamples - depthSamples * sweep;
+        float delayLeft = base;
+        float delayRight = base;
+        if (depth != 0.0f)
+        {
+            // sin(phase + pi) is -sin(phase) to well within single precision.
+            const auto sweep = static_cast<float>(std::sin(phase));
+            delayLeft = base + depth * sweep;
+            delayRight = base - depth * sweep;
+        }
+
+        const float delayedLeft = readChannel(lineLeft, length, w, delayLeft);
+        const float delayedRight = readChannel(lineRight, length, w, delayRight);
+
+        const float inLeft = left[i];
+        const float inRight = right[i];
+        lineLeft[w] = inLeft;
+        lineRight[w] = inRight;
+        if (++w == length)
+            w = 0;
+
+        left[i] = inLeft * dry + delayedLeft * wet;
+        right[i] = inRight * dry + delayedRight * wet;
+
+        phase += phaseIncrement;
+        if (phase >= twoPi)
+            phase -= twoPi;
     }
 
-    const float delayedLeft = readChannel(leftLine, delayLeft);
-    const float delayedRight = readChannel(rightLine, delayRight);
-
-    leftLine[static_cast<std::size_t>(writeIndex)] = left;
-    rightLine[static_cast<std::size_t>(writeIndex)] = right;
+    writeIndex = w;
+    phaseRadians = phase;
     holdsAudio = true;
-    if (++writeIndex == lengthSamples)
-        writeIndex = 0;
-
-    left = left * (1.0f - wetAmount) + delayedLeft * wetAmount;
-    right = right * (1.0f - wetAmount) + delayedRight * wetAmount;
-
-    phaseRadians += phaseIncrement;
-    if (phaseRadians >= twoPi)
-        phaseRadians -= twoPi;
 }
 } // namespace nimbra::engine

@@ -30,13 +30,25 @@ public:
     void setCutoffs(float hpfHz, float lpfHz, float depth, double sampleRate);
     void reset();
 
-    void process(float& left, float& right)
+    void process(float& left, float& right) { process(&left, &right, 1); }
+
+    // High-pass then low-pass over a block, state kept in registers for the whole run.
+    void process(float* left, float* right, int numSamples)
     {
-        auto& hp = highPassMemory;
-        auto& lp = lowPassMemory;
-        left = lowPassTick(highPassTick(left, hp.ic1Left, hp.ic2Left), lp.ic1Left, lp.ic2Left);
-        right =
-            lowPassTick(highPassTick(right, hp.ic1Right, hp.ic2Right), lp.ic1Right, lp.ic2Right);
+        const SvfCoefficients hp = highPass;
+        const SvfCoefficients lp = lowPass;
+        SvfState hpState = highPassMemory;
+        SvfState lpState = lowPassMemory;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            left[i] = lowPassTick(lp, highPassTick(hp, left[i], hpState.ic1Left, hpState.ic2Left),
+                                  lpState.ic1Left, lpState.ic2Left);
+            right[i] =
+                lowPassTick(lp, highPassTick(hp, right[i], hpState.ic1Right, hpState.ic2Right),
+                            lpState.ic1Right, lpState.ic2Right);
+        }
+        highPassMemory = hpState;
+        lowPassMemory = lpState;
     }
 
     const SvfCoefficients& highPassCoefficients() const { return highPass; }
@@ -45,9 +57,8 @@ public:
     const SvfState& lowPassState() const { return lowPassMemory; }
 
 private:
-    float highPassTick(float input, float& ic1, float& ic2) const
+    static float highPassTick(const SvfCoefficients& c, float input, float& ic1, float& ic2)
     {
-        const auto& c = highPass;
         const float e = input - ic2;
         const float band = c.a1 * ic1 + c.a2 * e;
         const float low = ic2 + c.a2 * ic1 + c.a3 * e;
@@ -56,9 +67,8 @@ private:
         return finiteOrZero(input - c.k * band - low);
     }
 
-    float lowPassTick(float input, float& ic1, float& ic2) const
+    static float lowPassTick(const SvfCoefficients& c, float input, float& ic1, float& ic2)
     {
-        const auto& c = lowPass;
         const float e = input - ic2;
         const float band = c.a1 * ic1 + c.a2 * e;
         const float low = ic2 + c.a2 * ic1 + c.a3 * e;
