@@ -49,6 +49,8 @@ enum class Leave
     escapeKey
 };
 
+// The panel has no window here, so the inline editor cannot take the keyboard focus; JUCE
+// debug builds log an assertion for that focus request, which does not affect the entry.
 void typeIntoLabel(juce::Label& label, const juce::String& text, Leave leave = Leave::returnKey)
 {
     label.showEditor();
