@@ -62,7 +62,7 @@ public:
 
 private:
     static constexpr std::size_t maskWords = 2;
-    static constexpr int prefetchFrames = 32;
+    static constexpr int prefetchFrames = 16;
 
     struct Reader
     {
@@ -104,12 +104,13 @@ private:
             return;
         }
 
-        // Both fades are looked up every sample: past the fade the table returns exactly 1,
-        // and this avoids a branch per voice that the predictor cannot learn across 96 voices.
+        // The rise and the fall never overlap (the fade is at most (length - 1) / 2), so one
+        // lookup at the distance to the nearer end covers both; past the fade the table gives
+        // exactly 1. No branch: the predictor cannot learn one per voice across 96 voices.
         const int remaining = voice.length - voice.age - 1;
-        const float rise = std::min(static_cast<float>(voice.age) * voice.inverseFade, 1.0f);
-        const float fall = std::min(static_cast<float>(remaining) * voice.inverseFade, 1.0f);
-        const float weight = GrainWindow::raisedCosine(rise) * GrainWindow::raisedCosine(fall);
+        const int fromNearerEnd = std::min(voice.age, remaining);
+        const float weight = GrainWindow::raisedCosine(
+            std::min(static_cast<float>(fromNearerEnd) * voice.inverseFade, 1.0f));
 
         const int length = reader.length;
         int i0 = voice.index;

@@ -49,10 +49,12 @@ struct GrainWindow
     static float raisedCosine(float t)
     {
         const float scaled = t * static_cast<float>(RaisedCosineTable::segments);
-        const auto index = static_cast<std::size_t>(scaled);
+        // t is never negative, so a plain int conversion truncates towards the lower entry.
+        const int index = static_cast<int>(scaled);
         const float fraction = scaled - static_cast<float>(index);
-        const float a = raisedCosineTable.values[index];
-        return a + (raisedCosineTable.values[index + 1] - a) * fraction;
+        const float* values = raisedCosineTable.values.data();
+        const float a = values[index];
+        return a + (values[index + 1] - a) * fraction;
     }
 };
 } // namespace nimbra::engine

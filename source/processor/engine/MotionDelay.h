@@ -86,18 +86,20 @@ inline void MotionDelay::process(float* left, float* right, int numSamples)
             delayRight = base - depth * sweep;
         }
 
-        const float delayedLeft = readChannel(lineLeft, length, w, delayLeft);
-        const float delayedRight = readChannel(lineRight, length, w, delayRight);
-
         const float inLeft = left[i];
         const float inRight = right[i];
+        // With no motion the delayed signal is weighted by 0: skip the reads, keep recording.
+        if (wet != 0.0f)
+        {
+            const float delayedLeft = readChannel(lineLeft, length, w, delayLeft);
+            const float delayedRight = readChannel(lineRight, length, w, delayRight);
+            left[i] = inLeft * dry + delayedLeft * wet;
+            right[i] = inRight * dry + delayedRight * wet;
+        }
         lineLeft[w] = inLeft;
         lineRight[w] = inRight;
         if (++w == length)
             w = 0;
-
-        left[i] = inLeft * dry + delayedLeft * wet;
-        right[i] = inRight * dry + delayedRight * wet;
 
         phase += phaseIncrement;
         if (phase >= twoPi)
