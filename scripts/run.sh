@@ -28,17 +28,24 @@ fi
 echo "LV2 URI:         $uri"
 echo
 echo "What a host sees (lv2info):"
-LV2_PATH="$lv2_folder" lv2info "$uri" |
-    grep -E "^\s+(Name|Class|Author|Required Features|Extension Data):|Symbol:\s+audio_" || true
-parameters=$(grep -c "a lv2:Parameter" "$bundle/dsp.ttl" || true)
-echo "    Parameters: $parameters automatable controls"
-grep -A2 "a lv2:Parameter" "$bundle/dsp.ttl" | sed -n 's/.*rdfs:label "\(.*\)".*/      \1/p'
+info="$(LV2_PATH="$lv2_folder" lv2info "$uri")"
+grep -P "^\t(Name|Class|Author|Author Homepage):" <<<"$info"
+# Each port block starts with "Port N:"; count the audio ports by direction.
+awk '/^\tPort [0-9]+:/ { audio = 0; dir = "" }
+     /AudioPort/ { audio = 1 }
+     /InputPort/ { dir = "in" }
+     /OutputPort/ { dir = "out" }
+     /Symbol:/ { if (audio && dir == "in") ins++; if (audio && dir == "out") outs++ }
+     END { printf "\tAudio ports:       %d in, %d out\n", ins, outs }' <<<"$info"
+echo "	Parameters:        $(grep -c "a lv2:Parameter" "$bundle/dsp.ttl") automatable controls:"
+grep -A2 "a lv2:Parameter" "$bundle/dsp.ttl" | sed -n 's/.*rdfs:label "\(.*\)".*/\1/p' | paste -sd, - |
+    sed 's/,/, /g' | fold -s -w 80 | sed 's/^/\t  /'
 
 renderer="$build/tools/render/nimbra-render"
-if [ -x "$renderer" ]; then
-    demo="$root/out/nimbra-demo.wav"
-    mkdir -p "$root/out"
-    echo
-    "$renderer" ${NIMBRA_DEMO_ARGS:-} --output "$demo"
-    echo "Demo rendered: $demo"
-fi
+demo="$root/out/nimbra-demo.wav"
+preset="${NIMBRA_DEMO_PRESET:-Grain Cloud}"
+mkdir -p "$root/out"
+echo
+echo "Rendering the built-in demo phrase through the factory preset \"$preset\"..."
+"$renderer" --preset "$preset" --output "$demo"
+echo "Demo rendered: $demo"
