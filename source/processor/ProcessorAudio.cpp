@@ -182,15 +182,33 @@ void NimbraAudioProcessor::writeOutput(juce::AudioBuffer<float>& output, int num
     float* outLeft = output.getWritePointer(0);
     float* outRight = output.getNumChannels() > 1 ? output.getWritePointer(1) : nullptr;
 
-    for (int i = 0; i < numSamples; ++i)
+    if (outputStage.isSteady())
     {
-        float left = wetLeft[i];
-        float right = wetRight[i];
-        widthStage.process(left, right);
+        // No ramp running: the frame is the same for every sample, so the loop reduces to
+        // plain arithmetic the compiler can vectorise.
         const auto frame = outputStage.next();
-        outLeft[i] = OutputStage::mixSample(dryLeft[i], left, frame);
-        if (outRight != nullptr)
-            outRight[i] = OutputStage::mixSample(dryRight[i], right, frame);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            float left = wetLeft[i];
+            float right = wetRight[i];
+            widthStage.process(left, right);
+            outLeft[i] = OutputStage::mixSample(dryLeft[i], left, frame);
+            if (outRight != nullptr)
+                outRight[i] = OutputStage::mixSample(dryRight[i], right, frame);
+        }
+    }
+    else
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            float left = wetLeft[i];
+            float right = wetRight[i];
+            widthStage.process(left, right);
+            const auto frame = outputStage.next();
+            outLeft[i] = OutputStage::mixSample(dryLeft[i], left, frame);
+            if (outRight != nullptr)
+                outRight[i] = OutputStage::mixSample(dryRight[i], right, frame);
+        }
     }
 
     for (int channel = 2; channel < output.getNumChannels(); ++channel)

@@ -36,6 +36,13 @@ public:
         return dry + f.power * ((dry + f.mix * (wet - dry)) * f.gain - dry);
     }
 
+    // True while no ramp is running: every next() returns the same frame.
+    bool isSteady() const
+    {
+        return !mixSmoothed.isSmoothing() && !gainSmoothed.isSmoothing() &&
+               !powerSmoothed.isSmoothing();
+    }
+
     float currentPower() const { return powerSmoothed.getCurrentValue(); }
 
 private:
