@@ -1,5 +1,6 @@
 #include "processor/ParameterIDs.h"
 #include "processor/PluginProcessor.h"
+#include "processor/engine/FreeverbCore.h"
 
 #include <benchmark/benchmark.h>
 
@@ -112,3 +113,27 @@ BENCHMARK_CAPTURE(processBlockBenchmark, ProcessBlock / EventHorizon, &eventHori
 BENCHMARK_CAPTURE(processBlockBenchmark, ProcessBlock / SaturatedPool, &saturatedPool)
     ->Arg(64)
     ->Arg(512);
+
+namespace
+{
+template <typename ReverbType>
+void reverbBenchmark(benchmark::State& state)
+{
+    ReverbType reverb;
+    reverb.setSampleRate(sampleRate);
+    juce::Reverb::Parameters p;
+    p.wetLevel = 0.3f;
+    reverb.setParameters(p);
+    std::vector<float> left(512, 0.1f), right(512, -0.1f);
+    for (auto _ : state)
+    {
+        reverb.processStereo(left.data(), right.data(), 512);
+        benchmark::DoNotOptimize(left.data());
+    }
+    state.counters["realtime_x"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * 512 / sampleRate, benchmark::Counter::kIsRate);
+}
+} // namespace
+
+BENCHMARK_TEMPLATE(reverbBenchmark, juce::Reverb)->Name("Reverb/Library");
+BENCHMARK_TEMPLATE(reverbBenchmark, nimbra::engine::FreeverbCore)->Name("Reverb/Port");

@@ -1,20 +1,21 @@
 #pragma once
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include "processor/engine/FreeverbCore.h"
 
 namespace nimbra::engine
 {
-// The "space" reverb over the whole wet block.
+// The "space" reverb over the whole wet block: the library's reverb algorithm (as FreeverbCore,
+// which reproduces juce::Reverb bit for bit, faster).
 class SpaceReverb
 {
 public:
-    // juce::Reverb doubles the dry level it is given; we halve ours so that a wet amount of 0
-    // passes the signal at unity instead of +6 dB.
+    // The library reverb doubles the dry level it is given; we halve ours so that a wet amount
+    // of 0 passes the signal at unity instead of +6 dB.
     static constexpr float libraryDryScale = 2.0f;
 
     // The settings as the sound design states them (dry level in plain gain).
     static juce::Reverb::Parameters designParameters(float spaceAmount, float sizeAmount);
-    // What is handed to juce::Reverb: the same, with the library's dry scaling undone.
+    // What the reverb is given: the same, with the library's dry scaling undone.
     static juce::Reverb::Parameters libraryParameters(float spaceAmount, float sizeAmount);
 
     void prepare(double sampleRate);
@@ -28,6 +29,6 @@ public:
     const juce::Reverb::Parameters& getParameters() const { return reverb.getParameters(); }
 
 private:
-    juce::Reverb reverb;
+    FreeverbCore reverb;
 };
 } // namespace nimbra::engine

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <vector>
+
+namespace nimbra::engine
+{
+// The same reverb as juce::Reverb, operation for operation, so its output is bit-identical;
+// only the delay-line indices wrap with a compare instead of an integer division per line and
+// sample, and each line's state stays in registers across a block.
+class FreeverbCore
+{
+public:
+    using Parameters = juce::Reverb::Parameters;
+
+    FreeverbCore();
+
+    const Parameters& getParameters() const { return parameters; }
+    void setParameters(const Parameters& newParameters);
+    void setSampleRate(double sampleRate);
+    void reset();
+
+    void processStereo(float* left, float* right, int numSamples);
+    void processMono(float* samples, int numSamples);
+
+private:
+    static constexpr int numCombs = 8;
+    static constexpr int numAllPasses = 4;
+    static constexpr int numChannels = 2;
+
+    struct Line
+    {
+        std::vector<float> buffer;
+        int size = 0;
+        int index = 0;
+        float last = 0.0f; // comb filters only
+
+        void setSize(int newSize);
+        void clear();
+    };
+
+    static bool isFrozen(float freezeMode) { return freezeMode >= 0.5f; }
+    void updateDamping();
+
+    Parameters parameters;
+    float gain = 0.015f;
+    std::array<std::array<Line, numCombs>, numChannels> combs;
+    std::array<std::array<Line, numAllPasses>, numChannels> allPasses;
+    juce::SmoothedValue<float> damping, feedback, dryGain, wetGain1, wetGain2;
+};
+} // namespace nimbra::engine
