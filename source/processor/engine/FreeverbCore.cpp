@@ -15,17 +15,6 @@ inline float undenormalise(float x)
     return x;
 }
 
-inline float combStep(float* buffer, int& index, int size, float& last, float input, float damp,
-                      float feedbackLevel)
-{
-    const float output = buffer[index];
-    last = undenormalise((output * (1.0f - damp)) + (last * damp));
-    buffer[index] = undenormalise(input + (last * feedbackLevel));
-    if (++index == size)
-        index = 0;
-    return output;
-}
-
 inline float allPassStep(float* buffer, int& index, int size, float input)
 {
     const float bufferedValue = buffer[index];
@@ -35,6 +24,43 @@ inline float allPassStep(float* buffer, int& index, int size, float input)
     return bufferedValue - input;
 }
 } // namespace
+
+float FreeverbCore::CombBank::process(float input, float damp, float feedbackLevel)
+{
+    std::array<float, numCombs> output;
+    for (std::size_t k = 0; k < numCombs; ++k)
+        output[k] = buffers[k][index[k]];
+
+    std::array<float, numCombs> written;
+    for (std::size_t k = 0; k < numCombs; ++k)
+    {
+        last[k] = undenormalise((output[k] * (1.0f - damp)) + (last[k] * damp));
+        written[k] = undenormalise(input + (last[k] * feedbackLevel));
+    }
+
+    for (std::size_t k = 0; k < numCombs; ++k)
+        buffers[k][index[k]] = written[k];
+    for (std::size_t k = 0; k < numCombs; ++k)
+        index[k] = index[k] + 1 == size[k] ? 0 : index[k] + 1;
+
+    // Summed in comb order, as the library does.
+    float sum = 0.0f;
+    for (std::size_t k = 0; k < numCombs; ++k)
+        sum += output[k];
+    return sum;
+}
+
+void FreeverbCore::bindCombBanks()
+{
+    for (std::size_t c = 0; c < numChannels; ++c)
+        for (std::size_t k = 0; k < numCombs; ++k)
+        {
+            combBanks[c].buffers[k] = combs[c][k].buffer.data();
+            combBanks[c].index[k] = combs[c][k].index;
+            combBanks[c].size[k] = combs[c][k].size;
+            combBanks[c].last[k] = combs[c][k].last;
+        }
+}
 
 void FreeverbCore::Line::setSize(int newSize)
 {
@@ -93,6 +119,11 @@ void FreeverbCore::setSampleRate(double sampleRate)
     const int stereoSpread = 23;
     const auto intSampleRate = static_cast<int>(sampleRate);
 
+    // The banks hold the running positions; a line keeps its position unless its size changes.
+    for (std::size_t c = 0; c < numChannels; ++c)
+        for (std::size_t k = 0; k < numCombs; ++k)
+            combs[c][k].index = combBanks[c].index[k];
+
     for (std::size_t i = 0; i < numCombs; ++i)
     {
         combs[0][i].setSize((intSampleRate * combTunings[i]) / 44100);
@@ -103,6 +134,7 @@ void FreeverbCore::setSampleRate(double sampleRate)
         allPasses[0][i].setSize((intSampleRate * allPassTunings[i]) / 44100);
         allPasses[1][i].setSize((intSampleRate * (allPassTunings[i] + stereoSpread)) / 44100);
     }
+    bindCombBanks();
 
     const double smoothTime = 0.01;
     damping.reset(sampleRate, smoothTime);
@@ -120,6 +152,9 @@ void FreeverbCore::reset()
     for (auto& channel : allPasses)
         for (auto& line : channel)
             line.clear();
+    // Like the library, a reset clears the lines but leaves their positions where they are.
+    for (auto& bank : combBanks)
+        bank.last.fill(0.0f);
 }
 
 void FreeverbCore::processStereo(float* left, float* right, int numSamples)
@@ -130,13 +165,8 @@ void FreeverbCore::processStereo(float* left, float* right, int numSamples)
         float outL = 0, outR = 0;
         const float damp = damping.getNextValue();
         const float feedbackLevel = feedback.getNextValue();
-        for (std::size_t j = 0; j < numCombs; ++j)
-        {
-            auto& l = combs[0][j];
-            auto& r = combs[1][j];
-            outL += combStep(l.buffer.data(), l.index, l.size, l.last, input, damp, feedbackLevel);
-            outR += combStep(r.buffer.data(), r.index, r.size, r.last, input, damp, feedbackLevel);
-        }
+        outL += combBanks[0].process(input, damp, feedbackLevel);
+        outR += combBanks[1].process(input, damp, feedbackLevel);
         for (std::size_t j = 0; j < numAllPasses; ++j)
         {
             auto& l = allPasses[0][j];
@@ -160,12 +190,7 @@ void FreeverbCore::processMono(float* samples, int numSamples)
         float output = 0;
         const float damp = damping.getNextValue();
         const float feedbackLevel = feedback.getNextValue();
-        for (std::size_t j = 0; j < numCombs; ++j)
-        {
-            auto& line = combs[0][j];
-            output += combStep(line.buffer.data(), line.index, line.size, line.last, input, damp,
-                               feedbackLevel);
-        }
+        output += combBanks[0].process(input, damp, feedbackLevel);
         for (std::size_t j = 0; j < numAllPasses; ++j)
         {
             auto& line = allPasses[0][j];

@@ -46,7 +46,22 @@ private:
 
     Parameters parameters;
     float gain = 0.015f;
+    // One channel's eight combs side by side, so the per-sample arithmetic of all eight runs
+    // as vector operations; only their reads and writes touch eight different lines.
+    struct CombBank
+    {
+        std::array<float*, numCombs> buffers{};
+        std::array<int, numCombs> index{};
+        std::array<int, numCombs> size{};
+        std::array<float, numCombs> last{};
+
+        float process(float input, float damp, float feedbackLevel);
+    };
+
+    void bindCombBanks();
+
     std::array<std::array<Line, numCombs>, numChannels> combs;
+    std::array<CombBank, numChannels> combBanks;
     std::array<std::array<Line, numAllPasses>, numChannels> allPasses;
     juce::SmoothedValue<float> damping, feedback, dryGain, wetGain1, wetGain2;
 };
