@@ -17,7 +17,7 @@ void CaptureBuffer::prepare(double sampleRate)
     const int newLength = lengthFor(sampleRate);
     if (newLength != lengthSamples)
     {
-        interleaved.assign(static_cast<std::size_t>(newLength) * 2, 0.0f);
+        interleaved.assign(static_cast<std::size_t>(newLength + 2 * guardFrames) * 2, 0.0f);
         lengthSamples = newLength;
         holdsAudio = false;
     }

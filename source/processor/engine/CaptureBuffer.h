@@ -34,11 +34,17 @@ public:
     int getLength() const { return lengthSamples; }
     int getWriteIndex() const { return writeIndex; }
     int getFill() const { return fillSamples; }
-    // Stereo frames, left then right: a grain's two reads share one cache line.
-    const float* frames() const { return interleaved.data(); }
+    // Stereo frames, left then right: a grain's two reads share one cache line. The frame
+    // just past the end repeats frame 0, so a read at the last index interpolates across the
+    // seam without a wrap; guard frames on both sides let readers look ahead freely.
+    static constexpr int guardFrames = 32;
+    const float* frames() const
+    {
+        return interleaved.empty() ? nullptr : interleaved.data() + 2 * guardFrames;
+    }
     float sample(int channel, int index) const
     {
-        return interleaved[static_cast<std::size_t>(index) * 2 + (channel == 0 ? 0 : 1)];
+        return frames()[2 * index + (channel == 0 ? 0 : 1)];
     }
 
 private:
@@ -60,10 +66,17 @@ inline void CaptureBuffer::write(float dryLeft, float dryRight, float grainLeft,
         feedbackRight = std::tanh(grainRight * feedbackGain * 0.72f);
     }
 
-    const auto index = static_cast<std::size_t>(writeIndex) * 2;
-    interleaved[index] = clampTo(finiteOrZero(dryLeft + feedbackLeft), -sampleLimit, sampleLimit);
-    interleaved[index + 1] =
-        clampTo(finiteOrZero(dryRight + feedbackRight), -sampleLimit, sampleLimit);
+    const float left = clampTo(finiteOrZero(dryLeft + feedbackLeft), -sampleLimit, sampleLimit);
+    const float right = clampTo(finiteOrZero(dryRight + feedbackRight), -sampleLimit, sampleLimit);
+    float* frame = interleaved.data() + 2 * (guardFrames + writeIndex);
+    frame[0] = left;
+    frame[1] = right;
+    if (writeIndex == 0)
+    {
+        float* mirror = interleaved.data() + 2 * (guardFrames + lengthSamples);
+        mirror[0] = left;
+        mirror[1] = right;
+    }
     holdsAudio = true;
 
     if (++writeIndex == lengthSamples)

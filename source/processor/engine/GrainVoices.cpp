@@ -30,6 +30,9 @@ int GrainVoices::findFreeSlot() const
 
 void GrainVoices::start(int slot, const Grain& grain)
 {
+    static_assert(prefetchFrames <= CaptureBuffer::guardFrames, "look-ahead stays in the guards");
+    if (grain.age >= grain.length)
+        return; // nothing left to play
     const auto index = static_cast<std::size_t>(slot);
     const double position = std::isfinite(grain.readPosition) ? grain.readPosition : 0.0;
     const double whole = std::floor(position);

@@ -97,12 +97,9 @@ private:
 
     void renderVoice(std::size_t slot, const Reader& reader, float& sumLeft, float& sumRight)
     {
+        // start() only activates a voice with samples left to play, and the voice is switched
+        // off as it plays its last one.
         auto& voice = cursors[slot];
-        if (voice.age >= voice.length)
-        {
-            deactivate(slot);
-            return;
-        }
 
         // The rise and the fall never overlap (the fade is at most (length - 1) / 2), so one
         // lookup at the distance to the nearer end covers both; past the fade the table gives
@@ -118,14 +115,12 @@ private:
             i0 = wrapIndex(i0, length);
         if (length >= 2)
         {
-            const int i1 = i0 + 1 == length ? 0 : i0 + 1;
             const float* frame0 = reader.frames + 2 * i0;
-            const float* frame1 = reader.frames + 2 * i1;
+            const float* frame1 = frame0 + 2; // the frame past the end mirrors frame 0
             // Up to 96 voices each stream through their own part of an 8 s buffer: more
-            // streams than the hardware prefetcher follows, so ask for the line ahead.
-            int ahead = i0 + voice.step * prefetchFrames;
-            ahead = ahead >= length ? ahead - length : (ahead < 0 ? ahead + length : ahead);
-            __builtin_prefetch(reader.frames + 2 * ahead);
+            // streams than the hardware prefetcher follows, so ask for the line ahead. Near
+            // the ends this lands in the guard frames, which is harmless.
+            __builtin_prefetch(frame0 + 2 * prefetchFrames * voice.step);
             const float left = frame0[0] + (frame1[0] - frame0[0]) * voice.fraction;
             const float right = frame0[1] + (frame1[1] - frame0[1]) * voice.fraction;
             sumLeft += left * weight * voice.gainLeft;
