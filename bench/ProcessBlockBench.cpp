@@ -106,11 +106,16 @@ void processBlockBenchmark(benchmark::State& state, const Settings* settings)
 }
 } // namespace
 
-BENCHMARK_CAPTURE(processBlockBenchmark, ProcessBlock / Defaults, nullptr)->Arg(64)->Arg(512);
-BENCHMARK_CAPTURE(processBlockBenchmark, ProcessBlock / EventHorizon, &eventHorizon)
+BENCHMARK_CAPTURE(processBlockBenchmark, Defaults, nullptr)
+    ->Name("ProcessBlock/Defaults")
     ->Arg(64)
     ->Arg(512);
-BENCHMARK_CAPTURE(processBlockBenchmark, ProcessBlock / SaturatedPool, &saturatedPool)
+BENCHMARK_CAPTURE(processBlockBenchmark, EventHorizon, &eventHorizon)
+    ->Name("ProcessBlock/EventHorizon")
+    ->Arg(64)
+    ->Arg(512);
+BENCHMARK_CAPTURE(processBlockBenchmark, SaturatedPool, &saturatedPool)
+    ->Name("ProcessBlock/SaturatedPool")
     ->Arg(64)
     ->Arg(512);
 

@@ -47,6 +47,12 @@ float ToneFilters::limitCutoffHz(float cutoffHz, double sampleRate)
 
 void ToneFilters::setCutoffs(float hpfHz, float lpfHz, float depth, double sampleRate)
 {
+    // Controls rarely move between blocks: skip the transcendental functions when they did not.
+    const CutoffInputs inputs{hpfHz, lpfHz, depth, sampleRate};
+    if (inputs == lastInputs)
+        return;
+    lastInputs = inputs;
+
     const double rate = validSampleRate(sampleRate);
     highPass =
         SvfCoefficients::forCutoff(limitCutoffHz(effectiveHighPassHz(hpfHz, depth), rate), rate);

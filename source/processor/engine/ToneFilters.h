@@ -77,7 +77,19 @@ private:
         return finiteOrZero(low);
     }
 
+    struct CutoffInputs
+    {
+        float hpfHz = -1.0f, lpfHz = -1.0f, depth = -1.0f; // never a real setting
+        double sampleRate = 0.0;
+        bool operator==(const CutoffInputs& other) const
+        {
+            return hpfHz == other.hpfHz && lpfHz == other.lpfHz && depth == other.depth &&
+                   sampleRate == other.sampleRate;
+        }
+    };
+
     SvfCoefficients highPass, lowPass;
+    CutoffInputs lastInputs;
     SvfState highPassMemory, lowPassMemory;
 };
 } // namespace nimbra::engine
