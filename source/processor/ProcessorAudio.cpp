@@ -45,6 +45,11 @@ void NimbraAudioProcessor::prepareToPlay(double sampleRate, int maximumExpectedS
     const auto values = parameterSource.read();
     outputStage.prepare(rate, unitFromPercent(values.mixPercent),
                         OutputStage::gainFromDecibels(values.outputDb), powerTarget(values));
+    // The reverb's own gain smoothers jump to the targets its sample-rate reset finds, so give
+    // it this session's amounts first; otherwise its dry path would ramp in from the library's
+    // defaults (a 2 dB dip over 10 ms at zero depth).
+    space.setAmounts(unitFromPercent(values.spacePercent) * values.depth(),
+                     unitFromPercent(values.spaceSizePercent));
     space.prepare(rate);
     transport.reset();
 

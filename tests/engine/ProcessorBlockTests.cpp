@@ -149,6 +149,22 @@ TEST(ProcessorFrame, OutputStageTable)
     }
 }
 
+TEST(ProcessorFrame, ZeroDepthIsUnityFromTheFirstSampleAfterPrepare)
+{
+    NimbraAudioProcessor processor;
+    setPlainValue(processor, id::transform, 0.0f);
+    setPlainValue(processor, id::space, 100.0f);
+    prepareSeeded(processor, rate, blockSize);
+    auto signal = makeTone(2, 2048, rate);
+    const auto original = signal;
+    processInBlocks(processor, signal, blockSize);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 2048; ++i)
+            ASSERT_NEAR(signal.getSample(ch, i), original.getSample(ch, i),
+                        unityTolerance * std::abs(original.getSample(ch, i)) + 1e-6f)
+                << ch << " " << i;
+}
+
 TEST(ProcessorFrame, PowerSwitchCrossfadesOverTwentyMilliseconds)
 {
     NimbraAudioProcessor processor;
