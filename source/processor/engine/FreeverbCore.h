@@ -7,6 +7,9 @@
 
 namespace nimbra::engine
 {
+// Derived from juce::Reverb (JUCE's juce_audio_basics module, ISC licence, copyright Raw
+// Material Software Limited), which is itself based on Jezar's public-domain Freeverb.
+//
 // The same reverb as juce::Reverb, operation for operation, so its output is bit-identical;
 // only the delay-line indices wrap with a compare instead of an integer division per line and
 // sample, and each line's state stays in registers across a block.
