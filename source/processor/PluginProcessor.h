@@ -117,6 +117,9 @@ public:
     std::atomic<bool> clearCaptureRequested{false};
 
 private:
+    // Undo (forwards = false) or redo one step of the history.
+    void runHistoryStep(bool forwards);
+
     friend class FullStateUndoAction;
 
     // --- engine state (audio thread) ---

@@ -42,7 +42,17 @@ void NimbraAudioProcessor::commitUndoTransactionIfNeeded()
 
 void NimbraAudioProcessor::performUndo()
 {
-    if (!undoManager.canUndo())
+    runHistoryStep(false);
+}
+
+void NimbraAudioProcessor::performRedo()
+{
+    runHistoryStep(true);
+}
+
+void NimbraAudioProcessor::runHistoryStep(bool forwards)
+{
+    if (forwards ? !undoManager.canRedo() : !undoManager.canUndo())
         return;
 
     // A listener reacting to the restore may ask again; that request is dropped.
@@ -53,25 +63,10 @@ void NimbraAudioProcessor::performUndo()
     undoTransactionPending = false;
 
     suppressModifiedTracking.store(true);
-    undoManager.undo();
-    suppressModifiedTracking.store(false);
-
-    undoRedoInProgress.store(false);
-}
-
-void NimbraAudioProcessor::performRedo()
-{
-    if (!undoManager.canRedo())
-        return;
-
-    if (undoRedoInProgress.exchange(true))
-        return;
-
-    undoBeforeState = {};
-    undoTransactionPending = false;
-
-    suppressModifiedTracking.store(true);
-    undoManager.redo();
+    if (forwards)
+        undoManager.redo();
+    else
+        undoManager.undo();
     suppressModifiedTracking.store(false);
 
     undoRedoInProgress.store(false);
