@@ -161,6 +161,40 @@ juce::String NimbraGUI::fieldStatusText() const
     return status;
 }
 
+NimbraGUI::FieldLayout NimbraGUI::fieldLayout() const
+{
+    const auto u = unit();
+    auto fa = fieldArea.reduced(18.0f * u, 13.0f * u);
+    fa.removeFromTop(30.0f * u);
+    const auto strip = fa.removeFromBottom(25.0f * u);
+    fa.removeFromBottom(2.0f * u);
+    return {fa.reduced(3.0f * u, u), strip};
+}
+
+// A bound on every pixel drawGranularField can touch, whatever the knobs say; it must grow
+// with anything that drawing learns to reach further. Particles stay inside the plot area and
+// their halos reach at most 5.4 sizes beyond; the orb's glow is at most 5.5 times its largest
+// radius of 10.5 u; the central glow at most 0.74 of the plot's shorter side; the timeline's
+// bar, marker and captions stay within a few units of the strip.
+juce::Rectangle<float> NimbraGUI::fieldReach() const
+{
+    const auto u = unit();
+    const auto layout = fieldLayout();
+    const auto pa = layout.plot;
+    const auto strip = layout.strip;
+    const auto largestSizeScale = (float)knob(kGrainSize).getMaximum() / 800.0f * 0.8f + 0.7f;
+    const auto largestParticle = u * (1.0f * 2.2f + 1.55f) * largestSizeScale;
+    const auto glowRadius =
+        juce::jmax(5.5f * 10.5f * u + 1.55f * u, 0.74f * juce::jmin(pa.getWidth(), pa.getHeight()));
+
+    auto reach = fieldArea.getUnion(statusArea.expanded(10.5f * u));
+    reach = reach.getUnion(pa.expanded(5.4f * largestParticle));
+    reach = reach.getUnion(
+        juce::Rectangle<float>(2.0f * glowRadius, 2.0f * glowRadius).withCentre(pa.getCentre()));
+    reach = reach.getUnion(strip.expanded(5.0f * u));
+    return reach.expanded(2.0f); // anti-aliasing
+}
+
 void NimbraGUI::drawGranularField(juce::Graphics& g) const
 {
     if (fieldArea.getWidth() <= 0.0f || fieldArea.getHeight() <= 0.0f || powerGlow <= 0.002f)
@@ -193,11 +227,9 @@ void NimbraGUI::drawGranularField(juce::Graphics& g) const
                      juce::Justification::centredRight);
     }
 
-    auto fa = fieldArea.reduced(18.0f * u, 13.0f * u);
-    fa.removeFromTop(30.0f * u);
-    const auto strip = fa.removeFromBottom(25.0f * u);
-    fa.removeFromBottom(2.0f * u);
-    const auto pa = fa.reduced(3.0f * u, u);
+    const auto layout = fieldLayout();
+    const auto pa = layout.plot;
+    const auto strip = layout.strip;
     const auto toPlot = [&pa](juce::Point<float> n) {
         return juce::Point<float>(pa.getX() + n.x * pa.getWidth(),
                                   pa.getY() + n.y * pa.getHeight());

@@ -361,6 +361,7 @@ void NimbraGUI::layoutEffectCell(juce::Rectangle<float> cell, juce::Slider& slid
 void NimbraGUI::resized()
 {
     const auto u = unit();
+    chromeCache = {}; // the chrome follows the layout below
 
     auto content = getLocalBounds().toFloat().reduced(13.0f * u).reduced(17.0f * u, 13.0f * u);
     const auto CW = content.getWidth();

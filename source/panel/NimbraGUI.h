@@ -164,11 +164,39 @@ private:
     double capturedSeconds() const;
     juce::String fieldStatusText() const;
 
+    // Everything the static chrome takes from the power glow, already reduced to the colours
+    // that are drawn: equal inputs give equal pixels, so these (with the size and the pixel
+    // scale) are the whole key of the chrome cache.
+    struct ChromeInputs
+    {
+        juce::Colour fieldTop, fieldBottom, fieldOutline, fieldInnerOutline;
+        bool fieldInnerOutlineShown = false;
+        juce::Colour knobCaption;
+
+        bool operator==(const ChromeInputs& other) const noexcept;
+    };
+
+    // The plot area of the field and the timeline strip below it.
+    struct FieldLayout
+    {
+        juce::Rectangle<float> plot, strip;
+    };
+
+    ChromeInputs chromeInputs() const;
+    void drawChrome(juce::Graphics& g, const ChromeInputs& inputs) const;
+    void drawTransformCaption(juce::Graphics& g) const;
+    void drawTransformHalo(juce::Graphics& g) const;
+    void drawSectionCaptions(juce::Graphics& g, juce::Colour knobCaptionColour) const;
+    template <typename Visit>
+    void forEachSectionCaption(juce::Colour knobCaptionColour, Visit&& visit) const;
+    bool captionsClearOfLiveLayers() const;
+    bool chromeCacheIsValidFor(const ChromeInputs& inputs, float scale) const;
+    void rebuildChromeCache(const ChromeInputs& inputs, float scale);
+
+    FieldLayout fieldLayout() const;
+    juce::Rectangle<float> fieldReach() const;
+
     void drawPanel(juce::Graphics& g, juce::Rectangle<float> r) const;
-    void drawKnobCaption(juce::Graphics& g, const juce::String& text,
-                         const juce::Slider& slider) const;
-    void drawColumnCaption(juce::Graphics& g, const juce::String& text,
-                           juce::Rectangle<float> column) const;
     void repaintRegion(juce::Rectangle<float> area, float expansion);
 
     NimbraAudioProcessor& processorRef;
@@ -202,6 +230,15 @@ private:
     float fieldPhase = 0.0f;
     float powerGlow = 1.0f;
     float clearFlash = 0.0f;
+
+    // The chrome (backdrop, bezel, header, frames, panels, titles and captions) rendered once
+    // and blitted on every frame; only the field, the halo and the children are drawn live.
+    juce::Image chromeCache;
+    ChromeInputs chromeCacheInputs;
+    int chromeCacheWidth = 0, chromeCacheHeight = 0;
+    float chromeCacheScale = 0.0f;
+    bool chromeCacheHasCaptions = false;
+    bool chromeCacheEnabled = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(NimbraGUI)
 };

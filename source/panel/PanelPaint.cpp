@@ -35,35 +35,41 @@ void NimbraGUI::drawPanel(juce::Graphics& g, juce::Rectangle<float> r) const
     g.drawRoundedRectangle(p, 12.0f * u, 0.9f * u);
 }
 
-void NimbraGUI::drawKnobCaption(juce::Graphics& g, const juce::String& text,
-                                const juce::Slider& slider) const
+bool NimbraGUI::ChromeInputs::operator==(const ChromeInputs& other) const noexcept
 {
-    const auto u = unit();
-    const auto alpha = juce::jmin(255, roundHalfAway((0.62f + 0.38f * powerGlow) * 255.0f));
-    const auto k = slider.getBounds().toFloat();
-    drawBoldText(g, text,
-                 {k.getX() - 5.0f * u, k.getY() - 15.0f * u, k.getWidth() + 10.0f * u, 14.0f * u},
-                 10.9f * u, juce::Colour(((juce::uint32)juce::jmax(0, alpha) << 24) | 0x00ccd9e5u),
-                 juce::Justification::centred);
+    return fieldTop == other.fieldTop && fieldBottom == other.fieldBottom &&
+           fieldOutline == other.fieldOutline && fieldInnerOutline == other.fieldInnerOutline &&
+           fieldInnerOutlineShown == other.fieldInnerOutlineShown &&
+           knobCaption == other.knobCaption;
 }
 
-void NimbraGUI::drawColumnCaption(juce::Graphics& g, const juce::String& text,
-                                  juce::Rectangle<float> column) const
+NimbraGUI::ChromeInputs NimbraGUI::chromeInputs() const
 {
-    const auto u = unit();
-    drawBoldText(g, text, topStrip(column.reduced(7.0f * u, 5.0f * u), 14.0f * u), 9.6f * u,
-                 juce::Colour(0xff97aabc), juce::Justification::centred);
+    const auto glow = juce::jlimit(0.0f, 1.0f, powerGlow);
+    const auto captionAlpha = juce::jmin(255, roundHalfAway((0.62f + 0.38f * powerGlow) * 255.0f));
+
+    ChromeInputs inputs;
+    // Pure black while the power is off.
+    inputs.fieldTop = juce::Colours::black.interpolatedWith(juce::Colour(0xff0a0e14), glow);
+    inputs.fieldBottom = juce::Colours::black.interpolatedWith(juce::Colour(0xff020407), glow);
+    inputs.fieldOutline = juce::Colour(0xff3f4e5e).withAlpha(0.2f + 0.42f * glow);
+    inputs.fieldInnerOutlineShown = glow > 0.002f;
+    inputs.fieldInnerOutline = inputs.fieldInnerOutlineShown
+                                   ? juce::Colour(0xff3dcfdc).withAlpha(0.06f * glow)
+                                   : juce::Colour();
+    inputs.knobCaption =
+        juce::Colour(((juce::uint32)juce::jmax(0, captionAlpha) << 24) | 0x00ccd9e5u);
+    return inputs;
 }
 
-void NimbraGUI::paint(juce::Graphics& g)
+void NimbraGUI::drawChrome(juce::Graphics& g, const ChromeInputs& inputs) const
 {
     const auto u = unit();
     const auto W = (float)getWidth();
     const auto H = (float)getHeight();
-    const auto glow = juce::jlimit(0.0f, 1.0f, powerGlow);
 
     // Opaque fills drawn later hide whatever lies under their cores, so the layers beneath
-    // skip those pixels: the picture is the same, the 30 Hz repaint does far less work.
+    // skip those pixels: the picture is the same, the pixels are not touched twice.
     const auto b = getLocalBounds().toFloat().reduced(13.0f * u);
     const auto h = headerArea.reduced(u);
     const auto f = fieldArea.reduced(u);
@@ -120,7 +126,7 @@ void NimbraGUI::paint(juce::Graphics& g)
         g.drawRoundedRectangle(h, 12.0f * u, 0.9f * u);
     }
 
-    // Field frame: pure black while the power is off.
+    // Field frame.
     {
         drawOutside(g, fieldCore,
                     [&]
@@ -128,17 +134,13 @@ void NimbraGUI::paint(juce::Graphics& g)
                         g.setColour(juce::Colour(0x6b000000));
                         g.fillRoundedRectangle(f.translated(0.0f, 2.0f * u), 12.0f * u);
                     });
-        fillVerticalGradientRoundedRect(
-            g,
-            verticalGradient(juce::Colours::black.interpolatedWith(juce::Colour(0xff0a0e14), glow),
-                             juce::Colours::black.interpolatedWith(juce::Colour(0xff020407), glow),
-                             f),
-            f, 12.0f * u);
-        g.setColour(juce::Colour(0xff3f4e5e).withAlpha(0.2f + 0.42f * glow));
+        fillVerticalGradientRoundedRect(g, verticalGradient(inputs.fieldTop, inputs.fieldBottom, f),
+                                        f, 12.0f * u);
+        g.setColour(inputs.fieldOutline);
         g.drawRoundedRectangle(f, 12.0f * u, 0.9f * u);
-        if (glow > 0.002f)
+        if (inputs.fieldInnerOutlineShown)
         {
-            g.setColour(juce::Colour(0xff3dcfdc).withAlpha(0.06f * glow));
+            g.setColour(inputs.fieldInnerOutline);
             g.drawRoundedRectangle(f.reduced(2.0f * u), 10.0f * u, 0.8f * u);
         }
     }
@@ -167,32 +169,49 @@ void NimbraGUI::paint(juce::Graphics& g)
         drawBoldText(g, "GRANULAR TRANSFORMATION ENGINE", t, 0.2f * headerArea.getHeight(),
                      juce::Colour(0xff4b5663), juce::Justification::centredLeft);
     }
+}
 
-    drawGranularField(g);
-
+void NimbraGUI::drawTransformCaption(juce::Graphics& g) const
+{
+    const auto u = unit();
     drawBoldText(g, "TRANSFORM", topStrip(transformArea.reduced(10.0f * u, 8.0f * u), 20.0f * u),
                  11.8f * u, juce::Colour(0xffdae4ee), juce::Justification::centred);
+}
 
-    // Halo behind the transform knob, in the particles' colour.
+void NimbraGUI::drawTransformHalo(juce::Graphics& g) const
+{
+    const auto u = unit();
+    const auto k = knob(kTransform).getBounds().toFloat().expanded(10.0f * u);
+    const auto c = particleBaseColour();
+    const auto centreAlpha =
+        (0.11f * (float)knob(kTransform).getValue() / 100.0f + 0.07f) * powerGlow;
+    if (k.getWidth() > 0.0f)
     {
-        const auto k = knob(kTransform).getBounds().toFloat().expanded(10.0f * u);
-        const auto c = particleBaseColour();
-        const auto centreAlpha =
-            (0.11f * (float)knob(kTransform).getValue() / 100.0f + 0.07f) * powerGlow;
-        if (k.getWidth() > 0.0f)
-        {
-            g.setGradientFill(radialGradient(c.withAlpha(centreAlpha), k.getCentre(),
-                                             c.withAlpha(0.0f), 0.5f * k.getWidth()));
-            g.fillEllipse(k);
-        }
+        g.setGradientFill(radialGradient(c.withAlpha(centreAlpha), k.getCentre(), c.withAlpha(0.0f),
+                                         0.5f * k.getWidth()));
+        g.fillEllipse(k);
     }
+}
 
-    drawBoldText(g, "GRAIN ENGINE",
-                 topStrip(grainPanelArea.reduced(14.0f * u, 8.0f * u), 18.0f * u), 11.4f * u,
-                 juce::Colour(0xffcfdae5), juce::Justification::centredLeft);
-    drawBoldText(g, "FINISHING FX",
-                 topStrip(effectsPanelArea.reduced(12.0f * u, 8.0f * u), 18.0f * u), 11.4f * u,
-                 juce::Colour(0xffcfdae5), juce::Justification::centredLeft);
+// The texts drawn after the halo: section titles, knob and column captions and "RATE SYNC".
+// One list serves both the drawing and the check that they stay clear of the live layers.
+template <typename Visit>
+void NimbraGUI::forEachSectionCaption(juce::Colour knobCaptionColour, Visit&& visit) const
+{
+    const auto u = unit();
+    const auto knobCaption = [&](Knob slot, const char* text)
+    {
+        const auto k = knob(slot).getBounds().toFloat();
+        visit(text,
+              juce::Rectangle<float>{k.getX() - 5.0f * u, k.getY() - 15.0f * u,
+                                     k.getWidth() + 10.0f * u, 14.0f * u},
+              10.9f * u, knobCaptionColour, juce::Justification::centred);
+    };
+
+    visit("GRAIN ENGINE", topStrip(grainPanelArea.reduced(14.0f * u, 8.0f * u), 18.0f * u),
+          11.4f * u, juce::Colour(0xffcfdae5), juce::Justification::centredLeft);
+    visit("FINISHING FX", topStrip(effectsPanelArea.reduced(12.0f * u, 8.0f * u), 18.0f * u),
+          11.4f * u, juce::Colour(0xffcfdae5), juce::Justification::centredLeft);
 
     static const std::pair<Knob, const char*> grainCaptions[] = {
         {kGrainSize, "SIZE"},    {kGrainRate, "RATE"},    {kDensity, "DENSITY"},
@@ -200,20 +219,125 @@ void NimbraGUI::paint(juce::Graphics& g)
         {kDrift, "DRIFT"},       {kReverse, "REVERSE"},   {kSpread, "SPREAD"},
         {kWidth, "WIDTH"},       {kFeedback, "FEEDBACK"}, {kSmooth, "SMOOTH"}};
     for (const auto& [slot, text] : grainCaptions)
-        drawKnobCaption(g, text, knob(slot));
+        knobCaption(slot, text);
 
     static const char* columnCaptions[] = {"TONE", "TEXTURE", "SPACE", "OUTPUT"};
     for (size_t i = 0; i < effectColumnAreas.size(); ++i)
-        drawColumnCaption(g, columnCaptions[i], effectColumnAreas[i]);
+        visit(columnCaptions[i],
+              topStrip(effectColumnAreas[i].reduced(7.0f * u, 5.0f * u), 14.0f * u), 9.6f * u,
+              juce::Colour(0xff97aabc), juce::Justification::centred);
 
     static const std::pair<Knob, const char*> effectCaptions[] = {
         {kHpf, "HPF"},        {kLpf, "LPF"},         {kColor, "COLOR"},
         {kMotion, "MOTION"},  {kDiffuse, "DIFFUSE"}, {kSpace, "AMOUNT"},
         {kSpaceSize, "SIZE"}, {kMix, "MIX"},         {kOutput, "OUTPUT"}};
     for (const auto& [slot, text] : effectCaptions)
-        drawKnobCaption(g, text, knob(slot));
+        knobCaption(slot, text);
 
     const auto box = rateSyncBox.getBounds().toFloat();
-    drawBoldText(g, "RATE SYNC", {box.getX() - 67.0f * u, box.getY(), 62.0f * u, box.getHeight()},
-                 9.4f * u, juce::Colour(0xff9dafbf), juce::Justification::centredRight);
+    visit("RATE SYNC",
+          juce::Rectangle<float>{box.getX() - 67.0f * u, box.getY(), 62.0f * u, box.getHeight()},
+          9.4f * u, juce::Colour(0xff9dafbf), juce::Justification::centredRight);
+}
+
+void NimbraGUI::drawSectionCaptions(juce::Graphics& g, juce::Colour knobCaptionColour) const
+{
+    forEachSectionCaption(knobCaptionColour,
+                          [&g](const char* text, juce::Rectangle<float> area, float height,
+                               juce::Colour colour, juce::Justification justification)
+                          { drawBoldText(g, text, area, height, colour, justification); });
+}
+
+// The cache holds the captions only where drawing them before the field and the halo, rather
+// than after, gives the same pixels: none of them may come near what those layers can touch.
+// That holds at every sensible window shape; squeezed ones fall back to drawing them live.
+bool NimbraGUI::captionsClearOfLiveLayers() const
+{
+    const auto u = unit();
+    const auto field = fieldReach();
+    // The halo plus a pixel of anti-aliasing.
+    const auto halo = knob(kTransform).getBounds().toFloat().expanded(10.0f * u + 1.0f);
+    // Glyphs may overhang their box; a font height around it is more than they can.
+    const auto textReach = [](juce::Rectangle<float> area, float height)
+    { return area.expanded(height + 1.0f); };
+
+    const auto transformCaption = topStrip(transformArea.reduced(10.0f * u, 8.0f * u), 20.0f * u);
+    auto clear = !textReach(transformCaption, 11.8f * u).intersects(field);
+    forEachSectionCaption(juce::Colours::white,
+                          [&](const char*, juce::Rectangle<float> area, float height, juce::Colour,
+                              juce::Justification)
+                          {
+                              const auto reach = textReach(area, height);
+                              clear = clear && !reach.intersects(field) && !reach.intersects(halo);
+                          });
+    return clear;
+}
+
+bool NimbraGUI::chromeCacheIsValidFor(const ChromeInputs& inputs, float scale) const
+{
+    return chromeCache.isValid() && chromeCacheWidth == getWidth() &&
+           chromeCacheHeight == getHeight() && chromeCacheScale == scale &&
+           chromeCacheInputs == inputs;
+}
+
+void NimbraGUI::rebuildChromeCache(const ChromeInputs& inputs, float scale)
+{
+    // The chrome is opaque everywhere (the backdrop covers the whole panel), so the cache has
+    // no alpha channel and blits as a plain copy.
+    chromeCache = juce::Image(juce::Image::RGB, juce::roundToInt((float)getWidth() * scale),
+                              juce::roundToInt((float)getHeight() * scale), true);
+    chromeCacheWidth = getWidth();
+    chromeCacheHeight = getHeight();
+    chromeCacheScale = scale;
+    chromeCacheInputs = inputs;
+    chromeCacheHasCaptions = captionsClearOfLiveLayers();
+
+    juce::Graphics cg(chromeCache);
+    cg.addTransform(juce::AffineTransform::scale(scale));
+    drawChrome(cg, inputs);
+    if (chromeCacheHasCaptions)
+    {
+        drawTransformCaption(cg);
+        drawSectionCaptions(cg, inputs.knobCaption);
+    }
+}
+
+void NimbraGUI::paint(juce::Graphics& g)
+{
+    const auto inputs = chromeInputs();
+
+    // A cached image lands on the same pixels as direct drawing only when it is rendered on
+    // the same pixel grid: whole device pixels per unit. Other scales draw directly.
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto useCache = chromeCacheEnabled && getWidth() > 0 && getHeight() > 0 &&
+                          scale >= 1.0f && scale == std::round(scale);
+
+    auto captionsDrawn = false;
+    if (useCache)
+    {
+        if (!chromeCacheIsValidFor(inputs, scale))
+            rebuildChromeCache(inputs, scale);
+
+        // Images take the context's opacity: make sure it is full.
+        g.setColour(juce::Colours::black);
+        if (scale == 1.0f)
+            g.drawImageAt(chromeCache, 0, 0);
+        else
+            g.drawImageTransformed(chromeCache, juce::AffineTransform::scale(1.0f / scale));
+        captionsDrawn = chromeCacheHasCaptions;
+    }
+    else
+    {
+        drawChrome(g, inputs);
+    }
+
+    drawGranularField(g);
+
+    if (!captionsDrawn)
+        drawTransformCaption(g);
+
+    drawTransformHalo(g);
+
+    if (!captionsDrawn)
+        drawSectionCaptions(g, inputs.knobCaption);
 }

@@ -127,3 +127,135 @@ TEST_F(PanelPaint, PaintingChangesNoState)
         for (int px = 0; px < first.getWidth(); px += 7)
             ASSERT_EQ(first.getPixelAt(px, y), second.getPixelAt(px, y)) << px << "," << y;
 }
+
+namespace
+{
+// The panel painted the way the editor paints it, with the chrome from the cache, and painted
+// with every layer drawn afresh; pixelScale > 1 paints as on a high-density display.
+juce::Image renderPanelAtScale(NimbraGUI& panel, int pixelScale)
+{
+    juce::Image image(juce::Image::ARGB, juce::jmax(1, panel.getWidth() * pixelScale),
+                      juce::jmax(1, panel.getHeight() * pixelScale), true);
+    juce::Graphics g(image);
+    g.addTransform(juce::AffineTransform::scale((float)pixelScale));
+    panel.paintEntireComponent(g, true);
+    return image;
+}
+
+juce::Image renderFresh(NimbraGUI& panel, int pixelScale = 1)
+{
+    Access::chromeCacheEnabled(panel) = false;
+    auto image = renderPanelAtScale(panel, pixelScale);
+    Access::chromeCacheEnabled(panel) = true;
+    return image;
+}
+
+// The first pixel where two renders differ, or an empty string when they are identical.
+std::string firstDifference(const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return "sizes differ";
+    const juce::Image::BitmapData da(a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData db(b, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (da.getPixelColour(x, y) != db.getPixelColour(x, y))
+                return "(" + std::to_string(x) + ", " + std::to_string(y) +
+                       "): " + da.getPixelColour(x, y).toDisplayString(true).toStdString() +
+                       " vs " + db.getPixelColour(x, y).toDisplayString(true).toStdString();
+    return {};
+}
+} // namespace
+
+// Every change the chrome depends on, applied in turn to one panel: after each the cached
+// paint (the first one, which rebuilds, and the next, which reuses) equals a fresh paint.
+TEST_F(PanelPaint, CachedChromeNeverShowsStalePixels)
+{
+    struct Step
+    {
+        const char* what;
+        std::function<void(PanelPaint&)> apply;
+    };
+    const Step steps[] = {
+        {"first paint", [](PanelPaint&) {}},
+        {"larger", [](PanelPaint& t) { t.panel->setSize(1680, 910); }},
+        {"smaller", [](PanelPaint& t) { t.panel->setSize(560, 304); }},
+        {"squeezed flat", [](PanelPaint& t) { t.panel->setSize(3000, 200); }},
+        {"tall", [](PanelPaint& t) { t.panel->setSize(700, 900); }},
+        {"default size", [](PanelPaint& t) { t.panel->setSize(1120, 607); }},
+        {"glow settled", [](PanelPaint& t) { t.tick(40); }},
+        {"power off", [](PanelPaint& t) { click(buttonNamed(*t.panel, "power")); }},
+        {"off, ticking", [](PanelPaint& t) { t.tick(2); }},
+        {"power on", [](PanelPaint& t) { click(buttonNamed(*t.panel, "power")); }},
+        {"glow rising", [](PanelPaint& t) { t.tick(1); }},
+        {"glow halfway", [](PanelPaint& t) { Access::powerGlow(*t.panel) = 0.5f; }},
+        {"glow just above the outline threshold",
+         [](PanelPaint& t) { Access::powerGlow(*t.panel) = 0.0021f; }},
+        {"glow at the outline threshold",
+         [](PanelPaint& t) { Access::powerGlow(*t.panel) = 0.002f; }},
+        {"knobs moved",
+         [](PanelPaint& t)
+         {
+             setPlainValue(t.processor, "color", 80.0f);
+             setPlainValue(t.processor, "transform", 100.0f);
+             setPlainValue(t.processor, "density", 6.0f);
+             t.tick(3);
+         }},
+        {"rate synced (rate knob dimmed)",
+         [](PanelPaint& t)
+         {
+             Access::rateSyncBox(*t.panel).setSelectedItemIndex(2, juce::sendNotificationSync);
+             t.tick();
+         }},
+    };
+
+    for (const auto& step : steps)
+    {
+        step.apply(*this);
+        const auto rebuilt = renderPanel(*panel);
+        const auto reused = renderPanel(*panel);
+        const auto fresh = renderFresh(*panel);
+        EXPECT_EQ(firstDifference(rebuilt, fresh), "") << step.what;
+        EXPECT_EQ(firstDifference(reused, fresh), "") << step.what;
+    }
+}
+
+TEST_F(PanelPaint, CachedChromeMatchesOnHighDensityDisplays)
+{
+    tick(3);
+    for (const auto scale : {2, 3})
+    {
+        const auto cached = renderPanelAtScale(*panel, scale);
+        EXPECT_EQ(firstDifference(cached, renderFresh(*panel, scale)), "") << scale;
+        // The cache was rendered at the display's density, not stretched.
+        EXPECT_EQ(Access::chromeCache(*panel).getWidth(), panel->getWidth() * scale);
+    }
+    // Back at one pixel per unit the cache follows.
+    EXPECT_EQ(firstDifference(renderPanel(*panel), renderFresh(*panel)), "");
+    EXPECT_EQ(Access::chromeCache(*panel).getWidth(), panel->getWidth());
+}
+
+TEST_F(PanelPaint, ChromeCacheIsKeptUntilSomethingItShowsChanges)
+{
+    tick(40); // the power glow has settled
+    renderPanel(*panel);
+    const auto settled = Access::chromeCache(*panel);
+    ASSERT_TRUE(settled.isValid());
+
+    // Frames that only move the particles and the knobs reuse it.
+    setPlainValue(processor, "transform", 90.0f);
+    tick(5);
+    renderPanel(*panel);
+    EXPECT_EQ(Access::chromeCache(*panel), settled);
+
+    // A new size or a change of power draws it anew.
+    panel->setSize(1400, 759);
+    renderPanel(*panel);
+    const auto resized = Access::chromeCache(*panel);
+    EXPECT_NE(resized, settled);
+    EXPECT_EQ(resized.getWidth(), 1400);
+
+    click(buttonNamed(*panel, "power"));
+    renderPanel(*panel);
+    EXPECT_NE(Access::chromeCache(*panel), resized);
+}

@@ -30,6 +30,8 @@ struct NimbraGUITestAccess
     static double& lastTimerMs(NimbraGUI& p) { return p.lastTimerMs; }
     static std::vector<NimbraGUI::VisualGrain>& grains(NimbraGUI& p) { return p.visualGrains; }
     static juce::ComboBox& rateSyncBox(NimbraGUI& p) { return p.rateSyncBox; }
+    static bool& chromeCacheEnabled(NimbraGUI& p) { return p.chromeCacheEnabled; }
+    static const juce::Image& chromeCache(const NimbraGUI& p) { return p.chromeCache; }
     static BrandLogoSimple& logo(NimbraGUI& p) { return p.logo; }
 
     static int visibleParticleCount(double density)
