@@ -1,5 +1,7 @@
 // One full repaint of the main panel into an image, at the default size and at 150 %,
 // with power on and the busiest field: all 44 particles, each with its five trail circles.
+// panelFullPaint is the steady animation frame, which blits the cached chrome;
+// panelFirstPaintAfterResize is the frame after a resize, which renders the chrome anew.
 
 #include "panel/NimbraGUI.h"
 #include "processor/PluginProcessor.h"
@@ -14,7 +16,7 @@ void setPlain(NimbraAudioProcessor& processor, const char* id, float value)
     parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
 }
 
-void panelFullPaint(benchmark::State& state)
+void panelPaint(benchmark::State& state, bool afterResize)
 {
     const auto width = (int)state.range(0);
     const auto height = (int)state.range(1);
@@ -37,12 +39,33 @@ void panelFullPaint(benchmark::State& state)
 
     for (auto _ : state)
     {
+        if (afterResize)
+        {
+            state.PauseTiming();
+            panel.setSize(width - 1, height);
+            panel.setSize(width, height);
+            state.ResumeTiming();
+        }
         juce::Graphics g(image);
         panel.paintEntireComponent(g, true);
         benchmark::DoNotOptimize(image.getPixelAt(width / 2, height / 2));
     }
     state.SetLabel(juce::String(width).toStdString() + "x" + juce::String(height).toStdString());
 }
+
+void panelFullPaint(benchmark::State& state)
+{
+    panelPaint(state, false);
+}
+
+void panelFirstPaintAfterResize(benchmark::State& state)
+{
+    panelPaint(state, true);
+}
 } // namespace
 
 BENCHMARK(panelFullPaint)->Args({1120, 607})->Args({1680, 910})->Unit(benchmark::kMillisecond);
+BENCHMARK(panelFirstPaintAfterResize)
+    ->Args({1120, 607})
+    ->Args({1680, 910})
+    ->Unit(benchmark::kMillisecond);
