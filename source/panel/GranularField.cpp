@@ -18,6 +18,10 @@ void wrapPhase(float& phase)
         phase = std::fmod(phase, twoPi);
 }
 
+// Particles stay within this part of the plot area (normalised).
+constexpr float minParticleX = 0.035f, maxParticleX = 0.965f;
+constexpr float minParticleY = 0.075f, maxParticleY = 0.925f;
+
 // Orbit speed for the synced rates "1/4" .. "1/32" (index 0 is free running).
 constexpr float syncSpeeds[5] = {0.0f, 0.18f, 0.34f, 0.56f, 0.82f};
 } // namespace
@@ -116,8 +120,8 @@ void NimbraGUI::updateVisualGrains(float dt)
             std::cos(0.73f * grain.wanderPhase + grain.variation) * D * 0.052f +
             std::cos(3.9f * theta + 2.0f * grain.variation) * J * 0.015f;
 
-        grain.x = juce::jlimit(0.035f, 0.965f, x);
-        grain.y = juce::jlimit(0.075f, 0.925f, y);
+        grain.x = juce::jlimit(minParticleX, maxParticleX, x);
+        grain.y = juce::jlimit(minParticleY, maxParticleY, y);
     }
 }
 
@@ -172,8 +176,9 @@ NimbraGUI::FieldLayout NimbraGUI::fieldLayout() const
 }
 
 // A bound on every pixel drawGranularField can touch, whatever the knobs say; it must grow
-// with anything that drawing learns to reach further. Particles stay inside the plot area and
-// their halos reach at most 5.4 sizes beyond; the orb's glow is at most 5.5 times its largest
+// with anything that drawing learns to reach further. Particles (and their trails, which are
+// earlier positions) stay inside the clamped part of the plot area and their halos reach at
+// most 5.4 sizes beyond; the orb's glow is at most 5.5 times its largest
 // radius of 10.5 u; the central glow at most 0.74 of the plot's shorter side; the timeline's
 // bar, marker and captions stay within a few units of the strip.
 juce::Rectangle<float> NimbraGUI::fieldReach() const
@@ -188,7 +193,10 @@ juce::Rectangle<float> NimbraGUI::fieldReach() const
         juce::jmax(5.5f * 10.5f * u + 1.55f * u, 0.74f * juce::jmin(pa.getWidth(), pa.getHeight()));
 
     auto reach = fieldArea.getUnion(statusArea.expanded(10.5f * u));
-    reach = reach.getUnion(pa.expanded(5.4f * largestParticle));
+    const auto particleCentres = juce::Rectangle<float>::leftTopRightBottom(
+        pa.getX() + minParticleX * pa.getWidth(), pa.getY() + minParticleY * pa.getHeight(),
+        pa.getX() + maxParticleX * pa.getWidth(), pa.getY() + maxParticleY * pa.getHeight());
+    reach = reach.getUnion(particleCentres.expanded(5.4f * largestParticle));
     reach = reach.getUnion(
         juce::Rectangle<float>(2.0f * glowRadius, 2.0f * glowRadius).withCentre(pa.getCentre()));
     reach = reach.getUnion(strip.expanded(5.0f * u));

@@ -50,6 +50,11 @@ public:
                               float sliderPos, float rotaryStartAngle, float rotaryEndAngle,
                               juce::Slider& slider) override;
 
+        // What of a knob stays put while its value moves: shadow, body, face, rim and track.
+        // Takes the same rectangle and angles as drawRotarySlider.
+        void drawKnobFace(juce::Graphics& g, int x, int y, int width, int height,
+                          float rotaryStartAngle, float rotaryEndAngle, const juce::Slider& slider);
+
         NimbraGUI* panel;
     };
 
@@ -88,8 +93,15 @@ public:
     ~NimbraGUI() override;
 
     void paint(juce::Graphics& g) override;
+    void paintOverChildren(juce::Graphics& g) override;
     void resized() override;
     void timerCallback() override;
+
+    // True while the panel's children are being painted over a backdrop that already holds
+    // this knob's face, drawn for exactly this rectangle and these angles.
+    bool knobFaceIsInBackdrop(const juce::Graphics& g, const juce::Slider& slider,
+                              juce::Rectangle<int> area, float rotaryStartAngle,
+                              float rotaryEndAngle) const;
 
     // The value label paired with one of the panel's knobs, or null for any other slider.
     juce::Label* valueLabelForSlider(const juce::Slider& slider);
@@ -190,8 +202,10 @@ private:
     template <typename Visit>
     void forEachSectionCaption(juce::Colour knobCaptionColour, Visit&& visit) const;
     bool captionsClearOfLiveLayers() const;
-    bool chromeCacheIsValidFor(const ChromeInputs& inputs, float scale) const;
-    void rebuildChromeCache(const ChromeInputs& inputs, float scale);
+    juce::uint32 knobFacesForBackdrop() const;
+    bool chromeCacheIsValidFor(const ChromeInputs& inputs, float scale,
+                               juce::uint32 knobFaces) const;
+    void rebuildChromeCache(const ChromeInputs& inputs, float scale, juce::uint32 knobFaces);
 
     FieldLayout fieldLayout() const;
     juce::Rectangle<float> fieldReach() const;
@@ -239,6 +253,17 @@ private:
     float chromeCacheScale = 0.0f;
     bool chromeCacheHasCaptions = false;
     bool chromeCacheEnabled = true;
+
+    // Knob faces drawn into the cache (one bit per knob slot), and what each was drawn for.
+    struct CachedKnobFace
+    {
+        juce::Rectangle<int> area;
+        float startAngle = 0.0f, endAngle = 0.0f;
+    };
+    juce::uint32 chromeCacheKnobFaces = 0;
+    std::array<CachedKnobFace, numKnobs> chromeCacheKnobFaceAreas{};
+    // The context of the paint pass whose backdrop holds those faces; null between passes.
+    const juce::LowLevelGraphicsContext* backdropWithKnobFaces = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(NimbraGUI)
 };

@@ -49,33 +49,86 @@ juce::Font NimbraGUI::RotaryLookAndFeel::getLabelFont(juce::Label&)
     return boldFont(10.6f * unitOf(panel));
 }
 
+namespace
+{
+// Sizes of one knob, from the rectangle the slider hands to its look-and-feel.
+struct KnobGeometry
+{
+    bool isTransform = false;
+    float u = 1.0f, s = 0.0f, inner = 0.0f;
+    juce::Point<float> c;
+    juce::Rectangle<float> body;
+};
+
+KnobGeometry knobGeometry(const NimbraGUI* panel, int x, int y, int width, int height,
+                          const juce::Slider& slider)
+{
+    KnobGeometry k;
+    k.u = unitOf(panel);
+    const auto name = slider.getName();
+    k.isTransform = name == "transform";
+    const auto isLargeEffect = name == "hpf" || name == "lpf" || name == "color";
+
+    const auto pad = (k.isTransform ? 4.6f : (isLargeEffect ? 4.1f : 3.8f)) * k.u;
+    const auto ring = (k.isTransform ? 2.8f : 2.6f) * k.u;
+
+    const juce::Rectangle<float> r((float)x + pad, (float)y + pad,
+                                   juce::jmax(0.0f, (float)width - 2.0f * pad),
+                                   juce::jmax(0.0f, (float)height - 2.0f * pad));
+    k.s = juce::jmin(r.getWidth(), r.getHeight());
+    k.c = r.getCentre();
+    k.inner = juce::jmax(0.0f, k.s - 2.0f * ring);
+    k.body = juce::Rectangle<float>(k.inner, k.inner).withCentre(k.c);
+    return k;
+}
+} // namespace
+
 void NimbraGUI::RotaryLookAndFeel::drawRotarySlider(juce::Graphics& g, int x, int y, int width,
                                                     int height, float sliderPos,
                                                     float rotaryStartAngle, float rotaryEndAngle,
                                                     juce::Slider& slider)
 {
-    const auto u = unitOf(panel);
-    const auto glow = panel != nullptr ? panel->powerGlow : 1.0f;
-    const auto name = slider.getName();
-    const auto isTransform = name == "transform";
-    const auto isLargeEffect = name == "hpf" || name == "lpf" || name == "color";
-
-    const auto pad = (isTransform ? 4.6f : (isLargeEffect ? 4.1f : 3.8f)) * u;
-    const auto ring = (isTransform ? 2.8f : 2.6f) * u;
-
-    const juce::Rectangle<float> r((float)x + pad, (float)y + pad,
-                                   juce::jmax(0.0f, (float)width - 2.0f * pad),
-                                   juce::jmax(0.0f, (float)height - 2.0f * pad));
-    const auto s = juce::jmin(r.getWidth(), r.getHeight());
-    if (s <= 0.0f)
+    const auto k = knobGeometry(panel, x, y, width, height, slider);
+    if (k.s <= 0.0f)
         return;
 
-    const auto c = r.getCentre();
-    const auto inner = juce::jmax(0.0f, s - 2.0f * ring);
-    const auto body = juce::Rectangle<float>(inner, inner).withCentre(c);
+    // The panel may have painted this knob's face into its backdrop already.
+    if (panel == nullptr || !panel->knobFaceIsInBackdrop(g, slider, {x, y, width, height},
+                                                         rotaryStartAngle, rotaryEndAngle))
+        drawKnobFace(g, x, y, width, height, rotaryStartAngle, rotaryEndAngle, slider);
+
+    const auto u = k.u;
+    const auto glow = panel != nullptr ? panel->powerGlow : 1.0f;
+    const auto angle = rotaryStartAngle + sliderPos * (rotaryEndAngle - rotaryStartAngle);
+
+    if (glow > 0.002f)
+    {
+        strokeArc(g, k.c, 0.5f * k.s, rotaryStartAngle, angle, accent(0.2f * glow),
+                  (k.isTransform ? 6.6f : 5.5f) * u);
+        strokeArc(g, k.c, 0.5f * k.s, rotaryStartAngle, angle, accent(0.98f * glow),
+                  (k.isTransform ? 3.0f : 2.5f) * u);
+    }
+
+    juce::Path pointer;
+    pointer.startNewSubPath(k.c);
+    pointer.lineTo(pointOnCircle(k.c, 0.31f * k.inner, angle));
+    g.setColour(juce::Colour(0xffebf1f7).interpolatedWith(juce::Colour(0xff747c87), 1.0f - glow));
+    g.strokePath(pointer, roundStroke((k.isTransform ? 2.2f : 1.8f) * u));
+}
+
+void NimbraGUI::RotaryLookAndFeel::drawKnobFace(juce::Graphics& g, int x, int y, int width,
+                                                int height, float rotaryStartAngle,
+                                                float rotaryEndAngle, const juce::Slider& slider)
+{
+    const auto k = knobGeometry(panel, x, y, width, height, slider);
+    if (k.s <= 0.0f)
+        return;
+
+    const auto u = k.u;
+    const auto body = k.body;
 
     // Each layer skips the pixels the next, opaque, layer covers completely.
-    const auto face = body.reduced(0.13f * inner);
+    const auto face = body.reduced(0.13f * k.inner);
     drawOutside(g, opaqueCore(body),
                 [&]
                 {
@@ -97,24 +150,8 @@ void NimbraGUI::RotaryLookAndFeel::drawRotarySlider(juce::Graphics& g, int x, in
     g.setColour(juce::Colour(0x1cffffff));
     g.drawEllipse(body.reduced(t), t);
 
-    strokeArc(g, c, 0.5f * s, rotaryStartAngle, rotaryEndAngle, juce::Colour(0xff11161d),
-              (isTransform ? 3.3f : 2.8f) * u);
-
-    const auto angle = rotaryStartAngle + sliderPos * (rotaryEndAngle - rotaryStartAngle);
-
-    if (glow > 0.002f)
-    {
-        strokeArc(g, c, 0.5f * s, rotaryStartAngle, angle, accent(0.2f * glow),
-                  (isTransform ? 6.6f : 5.5f) * u);
-        strokeArc(g, c, 0.5f * s, rotaryStartAngle, angle, accent(0.98f * glow),
-                  (isTransform ? 3.0f : 2.5f) * u);
-    }
-
-    juce::Path pointer;
-    pointer.startNewSubPath(c);
-    pointer.lineTo(pointOnCircle(c, 0.31f * inner, angle));
-    g.setColour(juce::Colour(0xffebf1f7).interpolatedWith(juce::Colour(0xff747c87), 1.0f - glow));
-    g.strokePath(pointer, roundStroke((isTransform ? 2.2f : 1.8f) * u));
+    strokeArc(g, k.c, 0.5f * k.s, rotaryStartAngle, rotaryEndAngle, juce::Colour(0xff11161d),
+              (k.isTransform ? 3.3f : 2.8f) * u);
 }
 
 //==============================================================================

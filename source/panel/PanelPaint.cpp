@@ -273,14 +273,61 @@ bool NimbraGUI::captionsClearOfLiveLayers() const
     return clear;
 }
 
-bool NimbraGUI::chromeCacheIsValidFor(const ChromeInputs& inputs, float scale) const
+// A knob's face can be part of the backdrop when painting it there, before rather than after
+// the live layers and the earlier children, lands on the same pixels: nothing drawn live lies
+// under it (the halo lies under the transform knob), no other child overlaps it, it paints at
+// full opacity with this panel's knob look, and the captions around it are cached as well.
+juce::uint32 NimbraGUI::knobFacesForBackdrop() const
+{
+    if (!captionsClearOfLiveLayers())
+        return 0;
+
+    const auto u = unit();
+    const auto field = fieldReach();
+    const auto halo = knob(kTransform).getBounds().toFloat().expanded(10.0f * u + 1.0f);
+
+    juce::uint32 faces = 0;
+    for (size_t i = 0; i < knobs.size(); ++i)
+    {
+        const auto& slider = knobs[i];
+        if ((Knob)i == kTransform || !slider.isVisible() || slider.getAlpha() < 1.0f ||
+            &slider.getLookAndFeel() != rotaryLookAndFeel.get())
+            continue;
+
+        const auto bounds = slider.getBounds();
+        auto clear = !bounds.toFloat().intersects(field) && !bounds.toFloat().intersects(halo);
+        for (auto* child : getChildren())
+            clear = clear && (child == &slider || !child->isVisible() ||
+                              !child->getBounds().intersects(bounds));
+        if (clear)
+            faces |= 1u << i;
+    }
+    return faces;
+}
+
+bool NimbraGUI::knobFaceIsInBackdrop(const juce::Graphics& g, const juce::Slider& slider,
+                                     juce::Rectangle<int> area, float rotaryStartAngle,
+                                     float rotaryEndAngle) const
+{
+    if (backdropWithKnobFaces == nullptr || &g.getInternalContext() != backdropWithKnobFaces)
+        return false;
+    const auto index = knobIndex(slider);
+    if (index < 0 || (chromeCacheKnobFaces & (1u << index)) == 0)
+        return false;
+    const auto& face = chromeCacheKnobFaceAreas[(size_t)index];
+    return face.area == area && face.startAngle == rotaryStartAngle &&
+           face.endAngle == rotaryEndAngle;
+}
+
+bool NimbraGUI::chromeCacheIsValidFor(const ChromeInputs& inputs, float scale,
+                                      juce::uint32 knobFaces) const
 {
     return chromeCache.isValid() && chromeCacheWidth == getWidth() &&
            chromeCacheHeight == getHeight() && chromeCacheScale == scale &&
-           chromeCacheInputs == inputs;
+           chromeCacheInputs == inputs && chromeCacheKnobFaces == knobFaces;
 }
 
-void NimbraGUI::rebuildChromeCache(const ChromeInputs& inputs, float scale)
+void NimbraGUI::rebuildChromeCache(const ChromeInputs& inputs, float scale, juce::uint32 knobFaces)
 {
     // The chrome is opaque everywhere (the backdrop covers the whole panel), so the cache has
     // no alpha channel and blits as a plain copy.
@@ -291,6 +338,7 @@ void NimbraGUI::rebuildChromeCache(const ChromeInputs& inputs, float scale)
     chromeCacheScale = scale;
     chromeCacheInputs = inputs;
     chromeCacheHasCaptions = captionsClearOfLiveLayers();
+    chromeCacheKnobFaces = knobFaces;
 
     juce::Graphics cg(chromeCache);
     cg.addTransform(juce::AffineTransform::scale(scale));
@@ -300,11 +348,32 @@ void NimbraGUI::rebuildChromeCache(const ChromeInputs& inputs, float scale)
         drawTransformCaption(cg);
         drawSectionCaptions(cg, inputs.knobCaption);
     }
+
+    // Each face exactly as the slider would paint it: clipped to its bounds, at its origin.
+    for (size_t i = 0; i < knobs.size(); ++i)
+    {
+        if ((knobFaces & (1u << i)) == 0)
+            continue;
+        auto& slider = knobs[i];
+        const auto area = slider.getLookAndFeel().getSliderLayout(slider).sliderBounds;
+        const auto angles = slider.getRotaryParameters();
+        chromeCacheKnobFaceAreas[i] = {area, angles.startAngleRadians, angles.endAngleRadians};
+
+        juce::Graphics::ScopedSaveState state(cg);
+        if (cg.reduceClipRegion(slider.getBounds()))
+        {
+            cg.setOrigin(slider.getPosition());
+            rotaryLookAndFeel->drawKnobFace(cg, area.getX(), area.getY(), area.getWidth(),
+                                            area.getHeight(), angles.startAngleRadians,
+                                            angles.endAngleRadians, slider);
+        }
+    }
 }
 
 void NimbraGUI::paint(juce::Graphics& g)
 {
     const auto inputs = chromeInputs();
+    backdropWithKnobFaces = nullptr;
 
     // A cached image lands on the same pixels as direct drawing only when it is rendered on
     // the same pixel grid: whole device pixels per unit. Other scales draw directly.
@@ -315,8 +384,9 @@ void NimbraGUI::paint(juce::Graphics& g)
     auto captionsDrawn = false;
     if (useCache)
     {
-        if (!chromeCacheIsValidFor(inputs, scale))
-            rebuildChromeCache(inputs, scale);
+        const auto knobFaces = knobFacesForBackdrop();
+        if (!chromeCacheIsValidFor(inputs, scale, knobFaces))
+            rebuildChromeCache(inputs, scale, knobFaces);
 
         // Images take the context's opacity: make sure it is full.
         g.setColour(juce::Colours::black);
@@ -325,6 +395,8 @@ void NimbraGUI::paint(juce::Graphics& g)
         else
             g.drawImageTransformed(chromeCache, juce::AffineTransform::scale(1.0f / scale));
         captionsDrawn = chromeCacheHasCaptions;
+        if (chromeCacheKnobFaces != 0)
+            backdropWithKnobFaces = &g.getInternalContext();
     }
     else
     {
@@ -340,4 +412,10 @@ void NimbraGUI::paint(juce::Graphics& g)
 
     if (!captionsDrawn)
         drawSectionCaptions(g, inputs.knobCaption);
+}
+
+void NimbraGUI::paintOverChildren(juce::Graphics&)
+{
+    // The knobs have been painted; a later pass must not take the faces for granted.
+    backdropWithKnobFaces = nullptr;
 }

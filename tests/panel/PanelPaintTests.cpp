@@ -207,6 +207,19 @@ TEST_F(PanelPaint, CachedChromeNeverShowsStalePixels)
              Access::rateSyncBox(*t.panel).setSelectedItemIndex(2, juce::sendNotificationSync);
              t.tick();
          }},
+        {"rate free again",
+         [](PanelPaint& t)
+         {
+             Access::rateSyncBox(*t.panel).setSelectedItemIndex(0, juce::sendNotificationSync);
+             t.tick();
+         }},
+        {"a knob hidden", [](PanelPaint& t) { knobNamed(*t.panel, "mix").setVisible(false); }},
+        {"a label over a knob",
+         [](PanelPaint& t)
+         {
+             auto* label = t.panel->valueLabelForSlider(knobNamed(*t.panel, "drift"));
+             label->setTopLeftPosition(knobNamed(*t.panel, "drift").getPosition());
+         }},
     };
 
     for (const auto& step : steps)
@@ -242,20 +255,56 @@ TEST_F(PanelPaint, ChromeCacheIsKeptUntilSomethingItShowsChanges)
     const auto settled = Access::chromeCache(*panel);
     ASSERT_TRUE(settled.isValid());
 
+    // Every knob but the transform knob (which has the live halo beneath it) takes its face
+    // from the cache.
+    constexpr juce::uint32 allButTransform = ((1u << 22) - 1u) & ~1u;
+    EXPECT_EQ(Access::cachedKnobFaces(*panel), allButTransform);
+
     // Frames that only move the particles and the knobs reuse it.
     setPlainValue(processor, "transform", 90.0f);
     tick(5);
     renderPanel(*panel);
     EXPECT_EQ(Access::chromeCache(*panel), settled);
 
+    // The rate knob, dimmed while the rate is synced, paints its own face.
+    Access::rateSyncBox(*panel).setSelectedItemIndex(3, juce::sendNotificationSync);
+    tick();
+    renderPanel(*panel);
+    EXPECT_EQ(Access::cachedKnobFaces(*panel), allButTransform & ~(1u << 2));
+    Access::rateSyncBox(*panel).setSelectedItemIndex(0, juce::sendNotificationSync);
+    tick();
+    renderPanel(*panel);
+    EXPECT_EQ(Access::cachedKnobFaces(*panel), allButTransform);
+    const auto freeRate = Access::chromeCache(*panel);
+
     // A new size or a change of power draws it anew.
     panel->setSize(1400, 759);
     renderPanel(*panel);
     const auto resized = Access::chromeCache(*panel);
-    EXPECT_NE(resized, settled);
+    EXPECT_NE(resized, freeRate);
     EXPECT_EQ(resized.getWidth(), 1400);
 
     click(buttonNamed(*panel, "power"));
     renderPanel(*panel);
     EXPECT_NE(Access::chromeCache(*panel), resized);
+}
+
+// The faces in the cache serve only the pass that blitted them: a knob painted on its own
+// afterwards (a snapshot, a drag image) draws its whole face.
+TEST_F(PanelPaint, AKnobPaintedOnItsOwnKeepsItsFace)
+{
+    tick(3);
+    auto& knob = knobNamed(*panel, "grainSize");
+    for (const auto afterPanelPaint : {false, true})
+    {
+        if (afterPanelPaint)
+            renderPanel(*panel);
+        juce::Image image(juce::Image::ARGB, knob.getWidth(), knob.getHeight(), true);
+        juce::Graphics g(image);
+        knob.paintEntireComponent(g, true);
+        // Just below the centre, clear of the pointer: the opaque, dark face.
+        const auto face = image.getPixelAt(knob.getWidth() / 2, knob.getHeight() / 2 + 8);
+        EXPECT_EQ(face.getAlpha(), 255) << afterPanelPaint;
+        EXPECT_LT(face.getBrightness(), 0.3f) << afterPanelPaint;
+    }
 }
