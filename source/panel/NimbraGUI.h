@@ -7,6 +7,7 @@
 #include <juce_gui_extra/juce_gui_extra.h>
 
 #include <array>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -56,6 +57,22 @@ public:
                           float rotaryStartAngle, float rotaryEndAngle, const juce::Slider& slider);
 
         NimbraGUI* panel;
+
+    private:
+        // The filled outlines of a knob's value arcs and pointer, and what they were made for.
+        struct IndicatorOutlines
+        {
+            std::array<float, 9> key{};
+            juce::Path wideArc, arc, pointer;
+        };
+
+        const IndicatorOutlines& indicatorOutlines(const juce::Graphics& g,
+                                                   const juce::Slider& slider,
+                                                   juce::Point<float> centre, float side,
+                                                   float inner, float u, bool isTransform,
+                                                   float startAngle, float angle);
+
+        std::map<const juce::Slider*, IndicatorOutlines> indicatorCache;
     };
 
     // Power, freeze and clear buttons.

@@ -35,6 +35,16 @@ void strokeArc(juce::Graphics& g, juce::Point<float> centre, float radius, float
     g.strokePath(arc, roundStroke(thickness));
 }
 
+// The outline Graphics::strokePath fills for this arc: the same path, stroke and pixel scale.
+juce::Path strokedArc(juce::Point<float> centre, float radius, float from, float to,
+                      float thickness, float pixelScale)
+{
+    juce::Path arc, outline;
+    arc.addCentredArc(centre.x, centre.y, radius, radius, 0.0f, from, to, true);
+    roundStroke(thickness).createStrokedPath(outline, arc, {}, pixelScale);
+    return outline;
+}
+
 juce::ColourGradient verticalGradient(juce::Colour top, juce::Colour bottom,
                                       juce::Rectangle<float> r)
 {
@@ -97,23 +107,53 @@ void NimbraGUI::RotaryLookAndFeel::drawRotarySlider(juce::Graphics& g, int x, in
                                                          rotaryStartAngle, rotaryEndAngle))
         drawKnobFace(g, x, y, width, height, rotaryStartAngle, rotaryEndAngle, slider);
 
-    const auto u = k.u;
     const auto glow = panel != nullptr ? panel->powerGlow : 1.0f;
     const auto angle = rotaryStartAngle + sliderPos * (rotaryEndAngle - rotaryStartAngle);
+    const auto& outlines = indicatorOutlines(g, slider, k.c, k.s, k.inner, k.u, k.isTransform,
+                                             rotaryStartAngle, angle);
 
     if (glow > 0.002f)
     {
-        strokeArc(g, k.c, 0.5f * k.s, rotaryStartAngle, angle, accent(0.2f * glow),
-                  (k.isTransform ? 6.6f : 5.5f) * u);
-        strokeArc(g, k.c, 0.5f * k.s, rotaryStartAngle, angle, accent(0.98f * glow),
-                  (k.isTransform ? 3.0f : 2.5f) * u);
+        g.setColour(accent(0.2f * glow));
+        g.fillPath(outlines.wideArc);
+        g.setColour(accent(0.98f * glow));
+        g.fillPath(outlines.arc);
     }
 
-    juce::Path pointer;
-    pointer.startNewSubPath(k.c);
-    pointer.lineTo(pointOnCircle(k.c, 0.31f * k.inner, angle));
     g.setColour(juce::Colour(0xffebf1f7).interpolatedWith(juce::Colour(0xff747c87), 1.0f - glow));
-    g.strokePath(pointer, roundStroke((k.isTransform ? 2.2f : 1.8f) * u));
+    g.fillPath(outlines.pointer);
+}
+
+// Stroking the arcs and the pointer is most of what a knob costs per frame, and between
+// frames most knobs stand still: their outlines are kept until anything they depend on moves.
+const NimbraGUI::RotaryLookAndFeel::IndicatorOutlines&
+NimbraGUI::RotaryLookAndFeel::indicatorOutlines(const juce::Graphics& g, const juce::Slider& slider,
+                                                juce::Point<float> centre, float side, float inner,
+                                                float u, bool isTransform, float startAngle,
+                                                float angle)
+{
+    const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const std::array<float, 9> key{centre.x,   centre.y, side,
+                                   inner,      u,        isTransform ? 1.0f : 0.0f,
+                                   startAngle, angle,    pixelScale};
+
+    auto& outlines = indicatorCache[&slider];
+    if (outlines.key != key || outlines.pointer.isEmpty())
+    {
+        outlines.key = key;
+        outlines.wideArc = strokedArc(centre, 0.5f * side, startAngle, angle,
+                                      (isTransform ? 6.6f : 5.5f) * u, pixelScale);
+        outlines.arc = strokedArc(centre, 0.5f * side, startAngle, angle,
+                                  (isTransform ? 3.0f : 2.5f) * u, pixelScale);
+
+        juce::Path pointer;
+        pointer.startNewSubPath(centre);
+        pointer.lineTo(pointOnCircle(centre, 0.31f * inner, angle));
+        outlines.pointer.clear();
+        roundStroke((isTransform ? 2.2f : 1.8f) * u)
+            .createStrokedPath(outlines.pointer, pointer, {}, pixelScale);
+    }
+    return outlines;
 }
 
 void NimbraGUI::RotaryLookAndFeel::drawKnobFace(juce::Graphics& g, int x, int y, int width,

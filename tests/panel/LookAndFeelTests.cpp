@@ -85,6 +85,43 @@ TEST_F(PanelLookAndFeel, KnobArcAndPointerFollowTheGlow)
     }
 }
 
+// The look-and-feel keeps each knob's arc and pointer outlines between frames; whatever
+// changes, a knob looks exactly as a look-and-feel drawing it for the first time draws it.
+TEST_F(PanelLookAndFeel, KnobIndicatorsFollowEveryChange)
+{
+    auto& knob = knobNamed(*panel, "grainSize");
+    auto& kept = dynamic_cast<NimbraGUI::RotaryLookAndFeel&>(knob.getLookAndFeel());
+    const auto params = knob.getRotaryParameters();
+
+    const auto draw = [&](NimbraGUI::RotaryLookAndFeel& lf, int size, float position, int scale)
+    {
+        juce::Image image(juce::Image::ARGB, size * scale, size * scale, true);
+        juce::Graphics g(image);
+        g.addTransform(juce::AffineTransform::scale((float)scale));
+        lf.drawRotarySlider(g, 0, 0, size, size, position, params.startAngleRadians,
+                            params.endAngleRadians, knob);
+        return image;
+    };
+
+    struct Case
+    {
+        int size;
+        float position;
+        int scale;
+        float glow;
+    };
+    for (const auto& c : {Case{85, 0.2f, 1, 1.0f}, Case{85, 0.2f, 1, 1.0f}, Case{85, 0.8f, 1, 1.0f},
+                          Case{60, 0.8f, 1, 1.0f}, Case{60, 0.8f, 2, 1.0f}, Case{60, 0.8f, 1, 0.0f},
+                          Case{60, 0.8f, 1, 0.6f}, Case{85, 0.2f, 1, 0.6f}})
+    {
+        Access::powerGlow(*panel) = c.glow;
+        NimbraGUI::RotaryLookAndFeel firstTime(panel.get());
+        EXPECT_TRUE(sameImages(draw(kept, c.size, c.position, c.scale),
+                               draw(firstTime, c.size, c.position, c.scale)))
+            << c.size << " " << c.position << " " << c.scale << " " << c.glow;
+    }
+}
+
 TEST_F(PanelLookAndFeel, ZeroSizedKnobDrawsNothing)
 {
     const auto image = drawKnob(*panel, knobNamed(*panel, "transform"), 0, 0.7f);
