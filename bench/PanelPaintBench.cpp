@@ -1,7 +1,8 @@
 // One full repaint of the main panel into an image, at the default size and at 150 %,
 // with power on and the busiest field: all 44 particles, each with its five trail circles.
 // panelFullPaint is the steady animation frame, which blits the cached chrome;
-// panelFirstPaintAfterResize is the frame after a resize, which renders the chrome anew.
+// panelFirstPaintAfterResize is the frame after a resize, which draws everything directly;
+// panelCacheBuildingPaint is the frame after that, which renders the chrome cache anew.
 
 #include "panel/NimbraGUI.h"
 #include "processor/PluginProcessor.h"
@@ -16,7 +17,14 @@ void setPlain(NimbraAudioProcessor& processor, const char* id, float value)
     parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
 }
 
-void panelPaint(benchmark::State& state, bool afterResize)
+enum class Frame
+{
+    steady,
+    firstAfterResize,
+    secondAfterResize
+};
+
+void panelPaint(benchmark::State& state, Frame frame)
 {
     const auto width = (int)state.range(0);
     const auto height = (int)state.range(1);
@@ -39,11 +47,16 @@ void panelPaint(benchmark::State& state, bool afterResize)
 
     for (auto _ : state)
     {
-        if (afterResize)
+        if (frame != Frame::steady)
         {
             state.PauseTiming();
             panel.setSize(width - 1, height);
             panel.setSize(width, height);
+            if (frame == Frame::secondAfterResize)
+            {
+                juce::Graphics g(image);
+                panel.paintEntireComponent(g, true);
+            }
             state.ResumeTiming();
         }
         juce::Graphics g(image);
@@ -55,17 +68,26 @@ void panelPaint(benchmark::State& state, bool afterResize)
 
 void panelFullPaint(benchmark::State& state)
 {
-    panelPaint(state, false);
+    panelPaint(state, Frame::steady);
 }
 
 void panelFirstPaintAfterResize(benchmark::State& state)
 {
-    panelPaint(state, true);
+    panelPaint(state, Frame::firstAfterResize);
+}
+
+void panelCacheBuildingPaint(benchmark::State& state)
+{
+    panelPaint(state, Frame::secondAfterResize);
 }
 } // namespace
 
 BENCHMARK(panelFullPaint)->Args({1120, 607})->Args({1680, 910})->Unit(benchmark::kMillisecond);
 BENCHMARK(panelFirstPaintAfterResize)
+    ->Args({1120, 607})
+    ->Args({1680, 910})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(panelCacheBuildingPaint)
     ->Args({1120, 607})
     ->Args({1680, 910})
     ->Unit(benchmark::kMillisecond);

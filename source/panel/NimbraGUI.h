@@ -205,6 +205,17 @@ private:
         bool operator==(const ChromeInputs& other) const noexcept;
     };
 
+    // Everything the cached image depends on.
+    struct ChromeKey
+    {
+        ChromeInputs inputs;
+        int width = 0, height = 0;
+        float scale = 0.0f;
+        juce::uint32 knobFaces = 0; // one bit per knob slot whose face is part of the image
+
+        bool operator==(const ChromeKey& other) const noexcept;
+    };
+
     // The plot area of the field and the timeline strip below it.
     struct FieldLayout
     {
@@ -220,9 +231,7 @@ private:
     void forEachSectionCaption(juce::Colour knobCaptionColour, Visit&& visit) const;
     bool captionsClearOfLiveLayers() const;
     juce::uint32 knobFacesForBackdrop() const;
-    bool chromeCacheIsValidFor(const ChromeInputs& inputs, float scale,
-                               juce::uint32 knobFaces) const;
-    void rebuildChromeCache(const ChromeInputs& inputs, float scale, juce::uint32 knobFaces);
+    void rebuildChromeCache(const ChromeKey& key);
 
     FieldLayout fieldLayout() const;
     juce::Rectangle<float> fieldReach() const;
@@ -265,19 +274,17 @@ private:
     // The chrome (backdrop, bezel, header, frames, panels, titles and captions) rendered once
     // and blitted on every frame; only the field, the halo and the children are drawn live.
     juce::Image chromeCache;
-    ChromeInputs chromeCacheInputs;
-    int chromeCacheWidth = 0, chromeCacheHeight = 0;
-    float chromeCacheScale = 0.0f;
+    ChromeKey chromeCacheKey;    // what the image was drawn for
+    ChromeKey previousChromeKey; // what the previous paint needed
     bool chromeCacheHasCaptions = false;
     bool chromeCacheEnabled = true;
 
-    // Knob faces drawn into the cache (one bit per knob slot), and what each was drawn for.
+    // What each knob face in the cache was drawn for.
     struct CachedKnobFace
     {
         juce::Rectangle<int> area;
         float startAngle = 0.0f, endAngle = 0.0f;
     };
-    juce::uint32 chromeCacheKnobFaces = 0;
     std::array<CachedKnobFace, numKnobs> chromeCacheKnobFaceAreas{};
     // The context of the paint pass whose backdrop holds those faces; null between passes.
     const juce::LowLevelGraphicsContext* backdropWithKnobFaces = nullptr;

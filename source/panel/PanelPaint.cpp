@@ -312,47 +312,41 @@ bool NimbraGUI::knobFaceIsInBackdrop(const juce::Graphics& g, const juce::Slider
     if (backdropWithKnobFaces == nullptr || &g.getInternalContext() != backdropWithKnobFaces)
         return false;
     const auto index = knobIndex(slider);
-    if (index < 0 || (chromeCacheKnobFaces & (1u << index)) == 0)
+    if (index < 0 || (chromeCacheKey.knobFaces & (1u << index)) == 0)
         return false;
     const auto& face = chromeCacheKnobFaceAreas[(size_t)index];
     return face.area == area && face.startAngle == rotaryStartAngle &&
            face.endAngle == rotaryEndAngle;
 }
 
-bool NimbraGUI::chromeCacheIsValidFor(const ChromeInputs& inputs, float scale,
-                                      juce::uint32 knobFaces) const
+bool NimbraGUI::ChromeKey::operator==(const ChromeKey& other) const noexcept
 {
-    return chromeCache.isValid() && chromeCacheWidth == getWidth() &&
-           chromeCacheHeight == getHeight() && chromeCacheScale == scale &&
-           chromeCacheInputs == inputs && chromeCacheKnobFaces == knobFaces;
+    return inputs == other.inputs && width == other.width && height == other.height &&
+           scale == other.scale && knobFaces == other.knobFaces;
 }
 
-void NimbraGUI::rebuildChromeCache(const ChromeInputs& inputs, float scale, juce::uint32 knobFaces)
+void NimbraGUI::rebuildChromeCache(const ChromeKey& key)
 {
     // The chrome is opaque everywhere (the backdrop covers the whole panel), so the cache has
     // no alpha channel and blits as a plain copy.
-    chromeCache = juce::Image(juce::Image::RGB, juce::roundToInt((float)getWidth() * scale),
-                              juce::roundToInt((float)getHeight() * scale), true);
-    chromeCacheWidth = getWidth();
-    chromeCacheHeight = getHeight();
-    chromeCacheScale = scale;
-    chromeCacheInputs = inputs;
+    chromeCache = juce::Image(juce::Image::RGB, juce::roundToInt((float)key.width * key.scale),
+                              juce::roundToInt((float)key.height * key.scale), true);
+    chromeCacheKey = key;
     chromeCacheHasCaptions = captionsClearOfLiveLayers();
-    chromeCacheKnobFaces = knobFaces;
 
     juce::Graphics cg(chromeCache);
-    cg.addTransform(juce::AffineTransform::scale(scale));
-    drawChrome(cg, inputs);
+    cg.addTransform(juce::AffineTransform::scale(key.scale));
+    drawChrome(cg, key.inputs);
     if (chromeCacheHasCaptions)
     {
         drawTransformCaption(cg);
-        drawSectionCaptions(cg, inputs.knobCaption);
+        drawSectionCaptions(cg, key.inputs.knobCaption);
     }
 
     // Each face exactly as the slider would paint it: clipped to its bounds, at its origin.
     for (size_t i = 0; i < knobs.size(); ++i)
     {
-        if ((knobFaces & (1u << i)) == 0)
+        if ((key.knobFaces & (1u << i)) == 0)
             continue;
         auto& slider = knobs[i];
         const auto area = slider.getLookAndFeel().getSliderLayout(slider).sliderBounds;
@@ -381,27 +375,38 @@ void NimbraGUI::paint(juce::Graphics& g)
     const auto useCache = chromeCacheEnabled && getWidth() > 0 && getHeight() > 0 &&
                           scale >= 1.0f && scale == std::round(scale);
 
-    auto captionsDrawn = false;
+    // A chrome unlike the previous frame's (a resize in progress, the power glow still moving)
+    // is drawn directly: an image rendered for one frame only would cost more than it saves.
+    // The cache is rendered once a frame repeats the previous frame's chrome.
+    auto blitted = false;
     if (useCache)
     {
-        const auto knobFaces = knobFacesForBackdrop();
-        if (!chromeCacheIsValidFor(inputs, scale, knobFaces))
-            rebuildChromeCache(inputs, scale, knobFaces);
+        const ChromeKey key{inputs, getWidth(), getHeight(), scale, knobFacesForBackdrop()};
+        const auto cached = chromeCache.isValid() && key == chromeCacheKey;
+        const auto repeated = key == previousChromeKey;
+        previousChromeKey = key;
 
-        // Images take the context's opacity: make sure it is full.
-        g.setColour(juce::Colours::black);
-        if (scale == 1.0f)
-            g.drawImageAt(chromeCache, 0, 0);
-        else
-            g.drawImageTransformed(chromeCache, juce::AffineTransform::scale(1.0f / scale));
-        captionsDrawn = chromeCacheHasCaptions;
-        if (chromeCacheKnobFaces != 0)
-            backdropWithKnobFaces = &g.getInternalContext();
+        if (cached || repeated)
+        {
+            if (!cached)
+                rebuildChromeCache(key);
+
+            // Images take the context's opacity: make sure it is full.
+            g.setColour(juce::Colours::black);
+            if (scale == 1.0f)
+                g.drawImageAt(chromeCache, 0, 0);
+            else
+                g.drawImageTransformed(chromeCache, juce::AffineTransform::scale(1.0f / scale));
+            blitted = true;
+            if (chromeCacheKey.knobFaces != 0)
+                backdropWithKnobFaces = &g.getInternalContext();
+        }
     }
-    else
-    {
+
+    if (!blitted)
         drawChrome(g, inputs);
-    }
+
+    const auto captionsDrawn = blitted && chromeCacheHasCaptions;
 
     drawGranularField(g);
 

@@ -167,8 +167,8 @@ std::string firstDifference(const juce::Image& a, const juce::Image& b)
 }
 } // namespace
 
-// Every change the chrome depends on, applied in turn to one panel: after each the cached
-// paint (the first one, which rebuilds, and the next, which reuses) equals a fresh paint.
+// Every change the chrome depends on, applied in turn to one panel: after each, the next three
+// paints (drawn directly, then building the cache, then reusing it) equal a fresh paint.
 TEST_F(PanelPaint, CachedChromeNeverShowsStalePixels)
 {
     struct Step
@@ -225,11 +225,11 @@ TEST_F(PanelPaint, CachedChromeNeverShowsStalePixels)
     for (const auto& step : steps)
     {
         step.apply(*this);
-        const auto rebuilt = renderPanel(*panel);
-        const auto reused = renderPanel(*panel);
+        const juce::Image paints[] = {renderPanel(*panel), renderPanel(*panel),
+                                      renderPanel(*panel)};
         const auto fresh = renderFresh(*panel);
-        EXPECT_EQ(firstDifference(rebuilt, fresh), "") << step.what;
-        EXPECT_EQ(firstDifference(reused, fresh), "") << step.what;
+        for (const auto& paint : paints)
+            EXPECT_EQ(firstDifference(paint, fresh), "") << step.what;
     }
 }
 
@@ -238,12 +238,16 @@ TEST_F(PanelPaint, CachedChromeMatchesOnHighDensityDisplays)
     tick(3);
     for (const auto scale : {2, 3})
     {
+        const auto direct = renderPanelAtScale(*panel, scale);
         const auto cached = renderPanelAtScale(*panel, scale);
-        EXPECT_EQ(firstDifference(cached, renderFresh(*panel, scale)), "") << scale;
+        const auto fresh = renderFresh(*panel, scale);
+        EXPECT_EQ(firstDifference(direct, fresh), "") << scale;
+        EXPECT_EQ(firstDifference(cached, fresh), "") << scale;
         // The cache was rendered at the display's density, not stretched.
         EXPECT_EQ(Access::chromeCache(*panel).getWidth(), panel->getWidth() * scale);
     }
     // Back at one pixel per unit the cache follows.
+    renderPanel(*panel);
     EXPECT_EQ(firstDifference(renderPanel(*panel), renderFresh(*panel)), "");
     EXPECT_EQ(Access::chromeCache(*panel).getWidth(), panel->getWidth());
 }
@@ -252,8 +256,10 @@ TEST_F(PanelPaint, ChromeCacheIsKeptUntilSomethingItShowsChanges)
 {
     tick(40); // the power glow has settled
     renderPanel(*panel);
+    EXPECT_FALSE(Access::chromeCache(*panel).isValid()) << "one frame is drawn directly";
+    renderPanel(*panel);
     const auto settled = Access::chromeCache(*panel);
-    ASSERT_TRUE(settled.isValid());
+    ASSERT_TRUE(settled.isValid()) << "the repeated chrome is cached";
 
     // Every knob but the transform knob (which has the live halo beneath it) takes its face
     // from the cache.
@@ -270,23 +276,30 @@ TEST_F(PanelPaint, ChromeCacheIsKeptUntilSomethingItShowsChanges)
     Access::rateSyncBox(*panel).setSelectedItemIndex(3, juce::sendNotificationSync);
     tick();
     renderPanel(*panel);
+    renderPanel(*panel);
     EXPECT_EQ(Access::cachedKnobFaces(*panel), allButTransform & ~(1u << 2));
     Access::rateSyncBox(*panel).setSelectedItemIndex(0, juce::sendNotificationSync);
     tick();
     renderPanel(*panel);
+    renderPanel(*panel);
     EXPECT_EQ(Access::cachedKnobFaces(*panel), allButTransform);
     const auto freeRate = Access::chromeCache(*panel);
 
-    // A new size or a change of power draws it anew.
+    // A new size drops it; the second frame at that size draws it anew.
     panel->setSize(1400, 759);
     renderPanel(*panel);
+    EXPECT_FALSE(Access::chromeCache(*panel).isValid());
+    renderPanel(*panel);
     const auto resized = Access::chromeCache(*panel);
-    EXPECT_NE(resized, freeRate);
     EXPECT_EQ(resized.getWidth(), 1400);
 
+    // So does a change of power, which the first frame after it already shows (drawn directly).
     click(buttonNamed(*panel, "power"));
     renderPanel(*panel);
+    EXPECT_EQ(Access::chromeCache(*panel), resized);
+    renderPanel(*panel);
     EXPECT_NE(Access::chromeCache(*panel), resized);
+    EXPECT_NE(Access::chromeCache(*panel), freeRate);
 }
 
 // The faces in the cache serve only the pass that blitted them: a knob painted on its own
@@ -298,7 +311,11 @@ TEST_F(PanelPaint, AKnobPaintedOnItsOwnKeepsItsFace)
     for (const auto afterPanelPaint : {false, true})
     {
         if (afterPanelPaint)
+        {
             renderPanel(*panel);
+            renderPanel(*panel); // from the cache, with this knob's face in it
+            ASSERT_NE(Access::cachedKnobFaces(*panel) & (1u << 1), 0u);
+        }
         juce::Image image(juce::Image::ARGB, knob.getWidth(), knob.getHeight(), true);
         juce::Graphics g(image);
         knob.paintEntireComponent(g, true);

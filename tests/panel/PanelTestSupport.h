@@ -32,7 +32,7 @@ struct NimbraGUITestAccess
     static juce::ComboBox& rateSyncBox(NimbraGUI& p) { return p.rateSyncBox; }
     static bool& chromeCacheEnabled(NimbraGUI& p) { return p.chromeCacheEnabled; }
     static const juce::Image& chromeCache(const NimbraGUI& p) { return p.chromeCache; }
-    static juce::uint32 cachedKnobFaces(const NimbraGUI& p) { return p.chromeCacheKnobFaces; }
+    static juce::uint32 cachedKnobFaces(const NimbraGUI& p) { return p.chromeCacheKey.knobFaces; }
     static BrandLogoSimple& logo(NimbraGUI& p) { return p.logo; }
 
     static int visibleParticleCount(double density)
