@@ -361,7 +361,9 @@ void NimbraGUI::layoutEffectCell(juce::Rectangle<float> cell, juce::Slider& slid
 void NimbraGUI::resized()
 {
     const auto u = unit();
-    chromeCache = {}; // the chrome follows the layout below
+    // The chrome follows the layout below: the next frame draws it directly.
+    chromeCache = {};
+    previousChromeKey = {};
 
     auto content = getLocalBounds().toFloat().reduced(13.0f * u).reduced(17.0f * u, 13.0f * u);
     const auto CW = content.getWidth();
