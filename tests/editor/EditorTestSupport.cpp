@@ -1,9 +1,9 @@
 #include "EditorTestSupport.h"
 
+#include "DevEnvironment.h"
 #include "state/PresetManager.h"
 
 #include <cstdlib>
-#include <dlfcn.h>
 
 namespace juce
 {
@@ -15,43 +15,8 @@ namespace nimbra::test
 {
 namespace
 {
-// A bare X server (Xvfb without a window manager) has not yet created the window-manager atoms
-// that the window code sets as properties, and X rejects a property named by atom 0. Creating
-// them up front makes a bare server behave like a desktop. The connection stays open so the
-// server does not reset and forget them.
-bool prepareDisplay()
-{
-    const char* name = std::getenv("DISPLAY");
-    if (name == nullptr || *name == 0)
-        return false;
-
-    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-    if (x11 == nullptr)
-        return false;
-
-    using OpenDisplay = void* (*)(const char*);
-    using InternAtom = unsigned long (*)(void*, const char*, int);
-    auto openDisplay = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
-    auto internAtom = reinterpret_cast<InternAtom>(dlsym(x11, "XInternAtom"));
-    if (openDisplay == nullptr || internAtom == nullptr)
-        return false;
-
-    void* display = openDisplay(name);
-    if (display == nullptr)
-        return false;
-
-    for (const auto* atom :
-         {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
-          "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
-          "_NET_WM_WINDOW_TYPE_COMBO", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
-          "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_ABOVE", "_MOTIF_WM_HINTS",
-          "_NET_WM_ALLOWED_ACTIONS", "_NET_FRAME_EXTENTS", "_NET_WORKAREA"})
-        internAtom(display, atom, 0);
-    return true;
-}
-
 // Before main: the window code reads the atoms once, when it first opens the display.
-const bool displayReady = prepareDisplay();
+const bool displayReady = nimbra::dev::prepareBareXDisplay();
 } // namespace
 
 bool hasDisplay()

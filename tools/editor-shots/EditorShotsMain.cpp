@@ -9,6 +9,7 @@
 // of their own, so they need one. User presets and preferences go to a private temporary home
 // folder, never to the real one.
 
+#include "DevEnvironment.h"
 #include "editor/PluginEditor.h"
 #include "panel/NimbraGUI.h"
 
@@ -16,7 +17,6 @@
 #include <juce_gui_extra/juce_gui_extra.h>
 
 #include <cstdlib>
-#include <dlfcn.h>
 #include <iostream>
 #include <memory>
 
@@ -28,50 +28,6 @@ bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
 
 namespace
 {
-std::string makePrivateHome()
-{
-    char pattern[] = "/tmp/nimbra-editor-shots-XXXXXX";
-    const char* folder = mkdtemp(pattern);
-    if (folder == nullptr)
-        std::abort();
-    const std::string home = folder;
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
-    return home;
-}
-
-// A bare X server (Xvfb without a window manager) lacks the window-manager atoms the window
-// code sets as properties; creating them first lets windows open there. Kept open so the
-// server does not reset.
-bool prepareDisplay()
-{
-    const char* name = std::getenv("DISPLAY");
-    if (name == nullptr || *name == 0)
-        return false;
-    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-    if (x11 == nullptr)
-        return false;
-    using OpenDisplay = void* (*)(const char*);
-    using InternAtom = unsigned long (*)(void*, const char*, int);
-    auto openDisplay = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
-    auto internAtom = reinterpret_cast<InternAtom>(dlsym(x11, "XInternAtom"));
-    if (openDisplay == nullptr || internAtom == nullptr)
-        return false;
-    void* display = openDisplay(name);
-    if (display == nullptr)
-        return false;
-    for (const auto* atom :
-         {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
-          "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
-          "_NET_WM_WINDOW_TYPE_COMBO", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
-          "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_ABOVE", "_MOTIF_WM_HINTS",
-          "_NET_WM_ALLOWED_ACTIONS", "_NET_FRAME_EXTENTS", "_NET_WORKAREA"})
-        internAtom(display, atom, 0);
-    return true;
-}
-
 void pump(int milliseconds)
 {
     const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(milliseconds);
@@ -241,8 +197,8 @@ int main(int argc, char** argv)
         }
     }
 
-    const auto home = makePrivateHome();
-    const bool withDisplay = prepareDisplay();
+    const auto home = nimbra::dev::usePrivateHome("nimbra-editor-shots");
+    const bool withDisplay = nimbra::dev::prepareBareXDisplay();
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI juceRuntime;
