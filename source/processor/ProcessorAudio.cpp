@@ -3,6 +3,7 @@
 #include "processor/engine/EngineMath.h"
 
 #include <algorithm>
+#include <array>
 
 using namespace nimbra::engine;
 
@@ -149,19 +150,40 @@ void NimbraAudioProcessor::processEngine(int numSamples, const EngineParameterVa
     float* wetLeft = wetBuffer.getWritePointer(0);
     float* wetRight = wetBuffer.getWritePointer(1);
 
-    for (int i = 0; i < numSamples; ++i)
+    std::array<GrainFrame, GrainVoices::maxChunk> grains;
+    for (int start = 0; start < numSamples;)
     {
-        const float inLeft = engineInputSample(dryLeft[i]);
-        const float inRight = engineInputSample(dryRight[i]);
-
+        // Grains start only on an onset, so up to the next one the set of voices is fixed and
+        // the scheduler's remaining samples only move its clocks: run them ahead, then render
+        // the voices over the whole run at once when no voice would read audio recorded
+        // within it. Onsets thus always fall on a run's first sample, where the voices and
+        // the capture are exactly as the sample-by-sample order leaves them.
         scheduler.processSample(voices, capture);
-        const auto grains = voices.render(capture);
+        const int run = std::min(
+            {GrainVoices::maxChunk, numSamples - start, scheduler.getSamplesUntilNextOnset()});
+        for (int k = 1; k < run; ++k)
+            scheduler.processSample(voices, capture);
 
-        wetLeft[i] = inLeft + depth * (grains.sumLeft - inLeft);
-        wetRight[i] = inRight + depth * (grains.sumRight - inRight);
+        const bool together = !recording || voices.readsOnlyOlderFrames(capture, run);
+        if (together)
+            voices.renderChunk(capture, run, grains.data());
 
-        if (recording)
-            capture.write(inLeft, inRight, grains.outputLeft, grains.outputRight, feedbackGain);
+        for (int k = 0; k < run; ++k)
+        {
+            const int i = start + k;
+            const float inLeft = engineInputSample(dryLeft[i]);
+            const float inRight = engineInputSample(dryRight[i]);
+            auto& frame = grains[static_cast<std::size_t>(k)];
+            if (!together)
+                frame = voices.render(capture);
+
+            wetLeft[i] = inLeft + depth * (frame.sumLeft - inLeft);
+            wetRight[i] = inRight + depth * (frame.sumRight - inRight);
+
+            if (recording)
+                capture.write(inLeft, inRight, frame.outputLeft, frame.outputRight, feedbackGain);
+        }
+        start += run;
     }
 
     // Nothing after the depth crossfade feeds back into the grains or the capture, so each

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 using nimbra::engine::CaptureBuffer;
@@ -182,4 +183,59 @@ TEST(GrainVoices, SilentWithoutCaptureButStillAges)
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(voices.render(unprepared).sumLeft, 0.0f);
     EXPECT_EQ(voices.countActive(), 0);
+}
+
+// Rendering a run of samples voice by voice gives exactly what rendering them one by one
+// gives: the same sums and grain output per sample, and the same voices left afterwards.
+TEST(GrainVoices, ChunkMatchesSampleBySampleExactly)
+{
+    const auto capture = makeRampCapture();
+    const int length = capture.getLength();
+    GrainVoices one;
+    GrainVoices chunked;
+    one.reset();
+    chunked.reset();
+    // Both directions, reads that wrap round the end, fractional positions, grains ending
+    // inside a run, and windows whose fades start, end or fill the whole run.
+    for (int slot = 0; slot < 40; ++slot)
+    {
+        auto grain =
+            flatGrain(std::fmod(slot * 151.37, length), slot % 3 == 0 ? -1.0 : 1.0, 8 + slot * 7);
+        if (slot % 5 == 0)
+            grain.readPosition = length - 3.25 - slot % 4;
+        if (slot % 7 == 1)
+            grain.readPosition = 2.5;
+        grain.fadeLength = 1 + slot * 3;
+        grain.age = slot % 9;
+        grain.gainLeft = 0.25f + 0.01f * slot;
+        grain.gainRight = 0.9f - 0.01f * slot;
+        one.start(slot, grain);
+        chunked.start(slot, grain);
+    }
+
+    std::array<nimbra::engine::GrainFrame, GrainVoices::maxChunk> frames;
+    for (const int run : {1,  16, 5,  16, 16, 13, 2,  16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16,
+                          16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16})
+    {
+        chunked.renderChunk(capture, run, frames.data());
+        for (int k = 0; k < run; ++k)
+        {
+            const auto expected = one.render(capture);
+            const auto& actual = frames[static_cast<std::size_t>(k)];
+            ASSERT_EQ(actual.sumLeft, expected.sumLeft) << run << " " << k;
+            ASSERT_EQ(actual.sumRight, expected.sumRight) << run << " " << k;
+            ASSERT_EQ(actual.outputLeft, expected.outputLeft) << run << " " << k;
+            ASSERT_EQ(actual.outputRight, expected.outputRight) << run << " " << k;
+        }
+        ASSERT_EQ(chunked.countActive(), one.countActive());
+        for (int slot = 0; slot < GrainVoices::poolSize; ++slot)
+        {
+            const auto a = chunked.grain(slot);
+            const auto b = one.grain(slot);
+            ASSERT_EQ(a.active, b.active) << slot;
+            ASSERT_EQ(a.readPosition, b.readPosition) << slot;
+            ASSERT_EQ(a.age, b.age) << slot;
+        }
+    }
+    EXPECT_EQ(one.countActive(), 0);
 }

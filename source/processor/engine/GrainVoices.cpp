@@ -51,6 +51,46 @@ void GrainVoices::start(int slot, const Grain& grain)
     activeMask[index / 64] |= std::uint64_t{1} << (index % 64);
 }
 
+bool GrainVoices::readsOnlyOlderFrames(const CaptureBuffer& capture, int samples) const
+{
+    static_assert(maxChunk + 16 <= CaptureBuffer::guardFrames,
+                  "the chunk's look-ahead stays in the guards");
+    const int length = capture.getLength();
+    if (length < 2)
+        return true; // no voice reads anything
+    if (samples <= 1)
+        return true; // the first sample reads before anything is written
+    if (length <= 2 * samples)
+        return false;
+
+    const int writeIndex = capture.getWriteIndex();
+    for (std::size_t word = 0; word < maskWords; ++word)
+    {
+        std::uint64_t pending = activeMask[word];
+        while (pending != 0)
+        {
+            const auto slot = word * 64 + static_cast<std::size_t>(__builtin_ctzll(pending));
+            pending &= pending - 1;
+            const auto& voice = cursors[slot];
+            int index = voice.index;
+            if (index < 0 || index >= length)
+                index = wrapIndex(index, length);
+            // Offsets count from the write index: sample k writes offset k, and reads offsets
+            // r and r + 1 (the frame past the end mirrors frame 0), modulo the length. Only
+            // what samples before k wrote, offsets 0 to k - 1, must stay unread at sample k.
+            const int offset = wrapIndex(index - writeIndex, length);
+            // Forward the reads keep pace with the writes and only meet them by wrapping
+            // past the end; backward they run towards the writes and meet them once the
+            // offset is under twice the chunk.
+            const bool clear =
+                voice.step > 0 ? offset + samples < length : offset >= 2 * samples - 2;
+            if (!clear)
+                return false;
+        }
+    }
+    return true;
+}
+
 Grain GrainVoices::grain(int slot) const
 {
     const auto index = static_cast<std::size_t>(slot);
