@@ -117,7 +117,7 @@ public:
 private:
     void showPresetMenu();
     void updateSettingsButtonVisibility();
-    void trackDialog(juce::AlertWindow* window);
+    void presentDialog(juce::AlertWindow& window);
     void showOverwriteDialog(const juce::String& shownName, std::function<void()> onOverwrite);
     void renameWithBackup(const juce::String& oldName, const juce::String& newName);
     bool sameUserPresetFile(const juce::String& a, const juce::String& b) const;

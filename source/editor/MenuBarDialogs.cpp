@@ -28,10 +28,14 @@ void addButtonPair(juce::AlertWindow& window, const juce::String& confirmText)
 }
 } // namespace
 
-void MenuBar::trackDialog(juce::AlertWindow* window)
+// Every dialog gets the bar's look, sits over the plug-in window and is remembered, so closing
+// the editor can dismiss whatever is still open.
+void MenuBar::presentDialog(juce::AlertWindow& window)
 {
+    window.setLookAndFeel(&dialogLookAndFeel);
+    centerDialogInWindow(window);
     openDialogs.removeIf([](const auto& dialog) { return dialog == nullptr; });
-    openDialogs.add(window);
+    openDialogs.add(&window);
 }
 
 bool MenuBar::sameUserPresetFile(const juce::String& a, const juce::String& b) const
@@ -110,9 +114,7 @@ void MenuBar::showSavePresetDialog()
     auto* window = makeAlert("Save Preset", "Enter a name:", juce::MessageBoxIconType::NoIcon);
     window->addTextEditor("presetName", getDefaultSaveName(), "Preset Name:");
     addButtonPair(*window, "Save");
-    window->setLookAndFeel(&dialogLookAndFeel);
-    centerDialogInWindow(*window);
-    trackDialog(window);
+    presentDialog(*window);
 
     juce::Component::SafePointer<MenuBar> bar(this);
     window->enterModalState(true,
@@ -137,9 +139,7 @@ void MenuBar::showOverwriteDialog(const juce::String& shownName, std::function<v
                                  " already exists.\nDo you want to overwrite it?",
                              juce::MessageBoxIconType::WarningIcon);
     addButtonPair(*window, "Overwrite");
-    window->setLookAndFeel(&dialogLookAndFeel);
-    centerDialogInWindow(*window);
-    trackDialog(window);
+    presentDialog(*window);
 
     juce::Component::SafePointer<MenuBar> bar(this);
     window->enterModalState(true,
@@ -186,9 +186,7 @@ void MenuBar::showRenamePresetDialog(const juce::String& oldName)
         makeAlert("Rename Preset", "Enter a new name:", juce::MessageBoxIconType::NoIcon);
     window->addTextEditor("presetName", oldName, "Preset Name:");
     addButtonPair(*window, "Rename");
-    window->setLookAndFeel(&dialogLookAndFeel);
-    centerDialogInWindow(*window);
-    trackDialog(window);
+    presentDialog(*window);
 
     juce::Component::SafePointer<MenuBar> bar(this);
     window->enterModalState(
@@ -270,9 +268,7 @@ void MenuBar::confirmDeletePreset(const juce::String& name)
         makeAlert("Delete Preset?", "Are you sure you want to delete " + quoted(name) + "?",
                   juce::MessageBoxIconType::WarningIcon);
     addButtonPair(*window, "Delete");
-    window->setLookAndFeel(&dialogLookAndFeel);
-    centerDialogInWindow(*window);
-    trackDialog(window);
+    presentDialog(*window);
 
     juce::Component::SafePointer<MenuBar> bar(this);
     window->enterModalState(true,
@@ -296,9 +292,7 @@ void MenuBar::showSuccessMessage(const juce::String& title, const juce::String& 
 {
     auto* window = makeAlert(title, message, juce::MessageBoxIconType::NoIcon);
     window->addButton("OK", 1, juce::KeyPress(juce::KeyPress::returnKey));
-    window->setLookAndFeel(&dialogLookAndFeel);
-    centerDialogInWindow(*window);
-    trackDialog(window);
+    presentDialog(*window);
     window->enterModalState(true, nullptr, true);
 
     juce::Component::SafePointer<juce::AlertWindow> notice(window);
